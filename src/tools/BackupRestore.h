@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+class Connection;
+class Recordset;
+
+// Backup and restore of the program's three databases. A backup file is a copy of
+// one database file; its extension tells which.
+
+enum class DataKind { Events, Phones, Tasks };
+
+struct DataKindInfo {
+    const char* textKey;    // language key of the kind's name
+    const char* extension;  // ".tssv", ".tssp", ".tssb"
+    const char* database;   // file in "System"
+    const char* temporary;  // the previous file during a restore
+    const char* schema;     // resource with the schema the file must match
+};
+
+const DataKindInfo& KindInfo(DataKind kind);
+// The kind by the last four characters of a path, with letter case; none for any
+// other name.
+std::optional<DataKind> KindOfPath(const QString& path);
+Connection& KindConnection(DataKind kind);
+QString DatabasePath(DataKind kind);
+QString TemporaryPath(DataKind kind);
+QString StagedPath(DataKind kind);
+
+// The proposed name of a backup: a date text without "/", ".", "-" and ":", and the
+// extension.
+QString BackupFileName(const QString& dateText, DataKind kind);
+// The path with the kind's extension appended unless it ends in it exactly.
+QString WithBackupExtension(const QString& path, DataKind kind);
+// The value of "TsSave" for a backup taken now.
+QString LastBackupText(DataKind kind);
+QString LastBackupValuePath();
+
+enum class CopyOutcome {
+    Done,
+    MissingDatabase,  // the kind's database file is gone: the program ends
+    WriteFailed,      // the target folder cannot be written or the disk is full
+    NotBackup,        // not a backup of this kind: nothing was touched
+    RolledBack,       // the restored file did not open; the previous one is back
+    Lost,             // neither file opens any more: the program ends
+};
+
+// Copies the kind's database to target while it stays open, then records "TsSave".
+CopyOutcome BackUp(DataKind kind, const QString& target);
+// Replaces the kind's database by the backup at source, validated first, and
+// reopens every recordset of the kind that was open, with its filter, sort and
+// current row. Row ids of the restored tables continue above every id the live file
+// had used.
+CopyOutcome Restore(DataKind kind, const QString& source);
