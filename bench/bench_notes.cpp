@@ -1,7 +1,13 @@
 // Notes over generated data: a 1 MB note with a format change every 40 characters
-// opened into the editor and saved, and a group of 1 000 notes listed with the
-// default title of a new one.
+// opened into the editor and saved, a group of 1 000 notes listed with the
+// default title of a new one, and the RTF reader over files that once made it
+// slow or large (40 000 fonts, colours or formats in 1 MB, 50 MB of empty
+// paragraphs or lines), each beside an ordinary note of the same size, with the
+// rise of resident memory while it reads; and a note file over the size limit
+// refused beside one at the limit read whole.
+#include "PeakResident.h"
 #include "platform/RichTextBox.h"
+#include "platform/RtfReader.h"
 #include "support/TestEnv.h"
 #include "tools/NoteStore.h"
 #include "tools/frmNote.h"
@@ -87,5 +93,144 @@ void BM_ListGroupOf1000(benchmark::State& state)
     delete &note;
 }
 BENCHMARK(BM_ListGroupOf1000)->Unit(benchmark::kMillisecond);
+
+// Text runs of 40 characters in one font, a paragraph of 25 runs: an ordinary
+// note of about the size given.
+QByteArray ordinaryRtf(qsizetype size)
+{
+    QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}}\\f0\\fs22 ";
+    rtf.reserve(size + 100);
+    for (int i = 0; rtf.size() < size; ++i)
+        rtf += i % 25 == 24 ? "Forty characters of a note, then more ab\\par\r\n"
+                            : "Forty characters of a note, then more ab";
+    return rtf + '}';
+}
+
+// count fonts, each used by one word.
+QByteArray manyFonts(int count)
+{
+    QByteArray table = "{\\rtf1\\ansi{\\fonttbl";
+    QByteArray body;
+    for (int i = 0; i < count; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        table += "{\\f" + n + " F" + n + ";}";
+        body += "\\f" + n + " w ";
+    }
+    return table + "}" + body + "}";
+}
+
+QByteArray manyColours(int count)
+{
+    QByteArray table = "{\\rtf1\\ansi{\\colortbl;";
+    QByteArray body;
+    for (int i = 0; i < count; ++i) {
+        table += "\\red" + QByteArray::number(i % 256) + "\\green" + QByteArray::number(i / 256 % 256) + "\\blue"
+               + QByteArray::number(i / 65536) + ';';
+        body += "\\cf" + QByteArray::number(i + 1) + " w ";
+    }
+    return table + "}" + body + "}";
+}
+
+// Sizes and the four switches: count formats that differ in more than the font.
+QByteArray manyFormats(int count)
+{
+    QByteArray body = "{\\rtf1\\ansi ";
+    for (int i = 0; i < count; ++i) {
+        body += "\\plain\\fs" + QByteArray::number(2 + i % 3000) + (i / 3000 % 2 ? "\\b" : "")
+              + (i / 6000 % 2 ? "\\i" : "") + (i / 12000 % 2 ? "\\ul" : "") + (i / 24000 % 2 ? "\\strike" : "")
+              + " w ";
+    }
+    return body + "}";
+}
+
+QByteArray emptyParagraphs(int megabytes)
+{
+    QByteArray rtf = "{\\rtf1 ";
+    const qsizetype size = qsizetype(megabytes) << 20;
+    rtf.reserve(size + 8);
+    while (rtf.size() < size)
+        rtf += "\\par";
+    return rtf + '}';
+}
+
+// A file that is not RTF is read as plain text.
+QByteArray emptyLines(int megabytes) { return QByteArray(qsizetype(megabytes) << 20, '\n'); }
+
+// Read as the editor reads a note: one edit, no undo kept.
+void readNote(benchmark::State& state, const QByteArray& rtf)
+{
+    double peak = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            QTextDocument document;
+            document.setUndoRedoEnabled(false);
+            const qint64 residentBefore = RestartPeak();
+            state.ResumeTiming();
+            ReadRtf(rtf, &document);
+            state.PauseTiming();
+            peak = PeakRiseMegabytes(residentBefore);
+            state.counters["blocks"] = document.blockCount();
+        }
+        state.ResumeTiming();
+    }
+    state.counters["file_MB"] = double(rtf.size()) / (1 << 20);
+    state.counters["peak_resident_MB"] = peak;
+}
+
+void BM_ReadRtf(benchmark::State& state, QByteArray (*shape)(int), int count) { readNote(state, shape(count)); }
+void BM_ReadOrdinaryAsLarge(benchmark::State& state, QByteArray (*shape)(int), int count)
+{
+    readNote(state, ordinaryRtf(shape(count).size()));
+}
+BENCHMARK_CAPTURE(BM_ReadRtf, fonts_10000, manyFonts, 10000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadRtf, fonts_40000, manyFonts, 40000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadOrdinaryAsLarge, fonts_40000, manyFonts, 40000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadRtf, colours_40000, manyColours, 40000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadRtf, formats_40000, manyFormats, 40000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadRtf, empty_paragraphs_50MB, emptyParagraphs, 50)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_ReadOrdinaryAsLarge, empty_paragraphs_50MB, emptyParagraphs, 50)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_ReadRtf, empty_lines_50MB, emptyLines, 50)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The note read above saved again.
+void BM_WriteRtf(benchmark::State& state, QByteArray (*shape)(int), int count)
+{
+    QTextDocument document;
+    ReadRtf(shape(count), &document);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(WriteRtf(document));
+}
+BENCHMARK_CAPTURE(BM_WriteRtf, fonts_40000, manyFonts, 40000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WriteRtf, colours_40000, manyColours, 40000)->Unit(benchmark::kMillisecond);
+
+// A note file just over the size limit (sparse) is refused without being read,
+// beside one at the limit, read whole.
+void BM_ReadNoteFile(benchmark::State& state, qint64 size)
+{
+    TestEnv env;
+    const QString path = env.Root() + s("/note.rtf");
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || !file.resize(size))
+            state.SkipWithError("the note file could not be made");
+    }
+    double peak = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QByteArray data;
+        const qint64 residentBefore = RestartPeak();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(ReadNoteFile(path, &data));
+        state.PauseTiming();
+        peak = PeakRiseMegabytes(residentBefore);
+        state.ResumeTiming();
+    }
+    state.counters["file_MB"] = double(size) / (1 << 20);
+    state.counters["peak_resident_MB"] = peak;
+}
+BENCHMARK_CAPTURE(BM_ReadNoteFile, over_the_limit, MaxNoteFileSize + 1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadNoteFile, at_the_limit, MaxNoteFileSize)->Unit(benchmark::kMillisecond);
 
 }  // namespace
