@@ -109,8 +109,10 @@ TEST_F(Dispatcher, OverdueRowsAreCandidatesAndUndatedRowsNever)
 
 TEST_F(Dispatcher, NothingCanFallDueWhenNoRowHasADate)
 {
-    addEvent("Work", "undated", QDate(), QVariant());
-    process().NextDue = {1, QDate(2026, 1, 1), QTime(1, 0)};
+    addEvent("Work", "undated", QDate(2026, 1, 1), s("01:00"));
+    process().DateRefresh();
+    ASSERT_EQ(process().NextDue.item, 1);
+    ASSERT_TRUE(DataEnvironment1().Connection1.Execute(s("UPDATE lst_Dates SET Step_Date = NULL")).Ok());
     process().DateRefresh();
     EXPECT_EQ(process().NextDue.item, 0);
     EXPECT_FALSE(IsDue(process().NextDue, at(2027, 1, 1, 0, 0)));

@@ -270,17 +270,27 @@ void DispatcherList::compactTexts()
 
 int DispatcherList::Earliest() const { return int(rows_.earliest()) + 1; }
 
-DispatcherRow DispatcherList::Item(int number) const
+DispatcherRow DispatcherRows::made(const Kept& row, const QString& category) const
 {
-    const Kept& row = rows_.at(number - 1);
-    const std::vector<char>& texts = rows_.texts_;
-    return {shown_.at(row.category),
-            textAt(texts, row.text, row.titleSize),
-            textAt(texts, row.text + row.titleSize, row.commentSize),
-            row.day == DispatcherRows::NoDay ? QDate() : QDate::fromJulianDay(row.day),
+    return {category,
+            textAt(texts_, row.text, row.titleSize),
+            textAt(texts_, row.text + row.titleSize, row.commentSize),
+            row.day == NoDay ? QDate() : QDate::fromJulianDay(row.day),
             row.id,
             row.time < 0 ? QTime() : QTime::fromMSecsSinceStartOfDay(row.time),
             bool(row.oneOff)};
+}
+
+DispatcherRow DispatcherRows::At(qsizetype position) const
+{
+    const Kept& row = at(position);
+    return made(row, QString::fromUtf8(categories_.at(row.category)));
+}
+
+DispatcherRow DispatcherList::Item(int number) const
+{
+    const Kept& row = rows_.at(number - 1);
+    return rows_.made(row, shown_.at(row.category));
 }
 
 QString DispatcherList::shownName(const QByteArray& stored) const

@@ -24,13 +24,16 @@ struct DispatcherRow {
 // categories under the stored names. A reader on any thread may build them: they
 // share nothing. A row costs 32 bytes and its texts as stored (UTF-8), with no
 // allocation of its own. The rows stand in blocks of a few thousand, each knowing its
-// earliest row, so that a row comes or goes, and the earliest of all is found, in
-// time that does not grow with the table.
+// earliest row: a row comes or goes by a walk over the blocks and a move within one,
+// and the earliest of all is found by a walk over the blocks. Both still grow with
+// the table, by one step for every few thousand rows rather than one for every row.
 class DispatcherRows {
 public:
     void Append(QByteArrayView storedCategory, QByteArrayView title, QByteArrayView comment, const QDate& date,
                 const QTime& time, qint64 id, bool oneOff);
     qsizetype Size() const { return size_; }
+    // The row at a position from 0, its category under the stored name.
+    DispatcherRow At(qsizetype position) const;
     // Gives back the room that growing left over.
     void Squeeze();
 
@@ -63,6 +66,7 @@ private:
     quint32 keepTexts(QByteArrayView title, QByteArrayView comment, quint32* titleSize, quint32* commentSize);
     Place placeOf(qint64 id) const;
     const Kept& at(qsizetype position) const;
+    DispatcherRow made(const Kept& row, const QString& category) const;
     void insert(const Place& place, const Kept& row);
     void erase(const Place& place);
     void replace(const Place& place, const Kept& row);

@@ -1,5 +1,6 @@
 #include "frmProcess.h"
 
+#include "EventList.h"
 #include "Fatal.h"
 #include "Formats.h"
 #include "IconBaloonTray.h"
@@ -80,7 +81,9 @@ void frmProcess::ShowDueReminder()
         return;
     // A question the program asked of itself gives way; it is asked again later.
     WithdrawUnrequested();
-    if (IsDialogActive()) {
+    // A store swapped under the program (a restore) holds the reminder back as a
+    // dialog does: what it shows may be gone once the swap is over.
+    if (IsDialogActive() || StoreSwapHold::Held()) {
         if (!ReminderBalloonShown) {
             ReminderBalloonShown = true;
             TrayBalloon(ProductName(), GetLangText(QStringLiteral("mes247")), 1);

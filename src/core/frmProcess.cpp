@@ -1,6 +1,5 @@
 #include "frmProcess.h"
 
-#include "EventRows.h"
 #include "FolderFileExists.h"
 #include "Fatal.h"
 #include "Formats.h"
@@ -112,6 +111,7 @@ frmProcess::frmProcess()
     Timer1->setInterval(120);
     connect(Timer1, &QTimer::timeout, this, &frmProcess::Timer1_Timer);
     Timer1->start();
+    connect(&Events, &EventList::Changed, this, &frmProcess::showList);
 }
 
 frmProcess::~frmProcess() { delete mPopUp; }
@@ -129,6 +129,26 @@ void frmProcess::showCentred(Form& dialog)
 QString frmProcess::Panel(int number) const { return panels_.at(number - 1)->text(); }
 
 void frmProcess::SetPanel(int number, const QString& text) { panels_.at(number - 1)->setText(text); }
+
+// The panels, and the calendar and nearest event of a main window that is loaded (one
+// loaded later draws them itself). With no row that can fall due, the panels of the
+// earliest keep their texts.
+void frmProcess::showList()
+{
+    SetPanel(1, GetLangText(s("mes238")) + s(": ") + QString::number(ListView1.Count()));
+    if (NextDue.item == 0) {
+        SetPanel(2, GetLangText(s("mes239")));
+    } else {
+        SetPanel(2, GetLangText(s("mes241")) + s(": ") + DateText(NextDue.date));
+        SetPanel(3, QString::number(NextDue.item));
+        SetPanel(4, TimeText(NextDue.time, TimeFormat));
+        SetPanel(6, DateText(NextDue.date));
+    }
+    if (frmMain* main = Forms::Find<frmMain>()) {
+        main->ColorDates();
+        main->SetBaloons();
+    }
+}
 
 void frmProcess::Form_Load()
 {
@@ -182,9 +202,10 @@ void frmProcess::Form_Load()
     FinishBuiltInRenames();
 
     BusRefresh();
-    // The list's change log begins and the main window is loaded hidden; the rows
-    // themselves are read once the start is over (below).
-    beginStartRefresh();
+    // The list's change log begins and the main window is loaded hidden, leaving its
+    // calendar to the rows on their way; they are read once the start is over (below).
+    Events.BeginStartRead();
+    Forms::Get<frmMain>();
     StartTray();
     SetFormIcon(this, s("RES_0"), true);
 
@@ -193,8 +214,7 @@ void frmProcess::Form_Load()
     // The rows are read once the start's windows are up: a worker reading beside
     // their building slows it, and the main window maps without waiting for the list
     // or the day colours, which follow as soon as the rows are in.
-    if (startRead_)
-        startRead_->Start(this, [this] { finishStartRefresh(); });
+    Events.StartReading();
     QTimer::singleShot(SettleDelayMs, qApp, &settleAfterStart);
 }
 

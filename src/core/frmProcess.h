@@ -1,28 +1,18 @@
 #pragma once
 
-#include "DispatcherList.h"
+#include "EventList.h"
 #include "platform/FileSystem.h"
 #include "platform/Form.h"
 
 #include <QDateTime>
 #include <QString>
 
-#include <memory>
-
-class EventRowsReader;
 class QAction;
 class QLabel;
 class QMenu;
 class QStatusBar;
 class QTimer;
 class QTreeView;
-
-// The earliest event of the dispatcher list: the one the timer fires next.
-struct NextDueRecord {
-    int item = 0;  // list item number from 1; 0 = nothing can fall due
-    QDate date;
-    QTime time;    // null = midnight
-};
 
 // Due from the first second of its minute on its day, and at once on any later day.
 bool IsDue(const NextDueRecord& next, const QDateTime& now);
@@ -39,6 +29,10 @@ public:
     void Form_Load() override;
     bool Form_QueryUnload(UnloadMode mode) override;
 
+    // The list of every event and the earliest of them; the dispatcher shows them in
+    // its panels and fires the earliest when it falls due.
+    EventList Events;
+
     // Shared state.
     bool ReminderBalloonShown = false;
     QString ProgramVersion;
@@ -54,11 +48,11 @@ public:
     QString WeatherCityId;
     QString WeatherTempId;
     QString WeatherCityName;
-    QString NextEventTitle;
+    const QString& NextEventTitle = Events.NextTitle();
     QDateTime LastWeatherUpdate;
 
     // Controls.
-    DispatcherList ListView1;
+    DispatcherList& ListView1 = Events.Rows();
     QStatusBar* StatusBar1 = nullptr;
     QTimer* Timer1 = nullptr;
     QMenu* mPopUp = nullptr;
@@ -68,22 +62,20 @@ public:
     QAction* mUpGrate = nullptr;
     QAction* mHelp = nullptr;
     QAction* mExit = nullptr;
-    NextDueRecord NextDue;
+    const NextDueRecord& NextDue = Events.Next();
 
     QString Panel(int number) const;
     void SetPanel(int number, const QString& text);
 
     void BusRefresh();
-    // The list read again from the whole table: after a restore, a change of language
-    // and where the rows changed are not known (the start reads it on a worker thread).
-    void DateRefresh();
-    // The same list, reached by reading again only the rows written since the last
-    // refresh (the log of the events connection knows them); a whole refresh where
-    // the log cannot tell.
-    void DateRefreshChanged();
+    // The list read again from the whole table: after a restore and a change of language.
+    void DateRefresh() { Events.Reload(); }
+    // The list as the table has it now, shown again: the rows it follows by itself,
+    // so only those written since its last commit are read.
+    void DateRefreshChanged() { Events.Follow(); }
     // True while a refresh runs, or the start's rows are on their way: the main window
     // it loads leaves the refresh to it.
-    bool Refreshing() const { return refreshing_ || startRead_; }
+    bool Refreshing() const { return Events.Busy(); }
     // The program's file dialog: mode 1 open, 2 save, 3 a folder. The chosen path; "Error"
     // when cancelled (cancelError) or failed; "" for another mode. A save dialog adds
     // defaultSuffix to a name typed without an extension.
@@ -109,10 +101,7 @@ protected:
 
 private:
     void CheckDue(const QDateTime& now);
-    void beginStartRefresh();
-    void finishStartRefresh();
-    void followChanges();
-    void finishRefresh();
+    void showList();
     void ShowDueReminder();
     void StartTray();
     void showMainWindow();
@@ -122,8 +111,6 @@ private:
     QList<QLabel*> panels_;
     QDate panelToday_;
     bool ticking_ = false;
-    bool refreshing_ = false;
-    std::unique_ptr<EventRowsReader> startRead_;
     QString markerPath_;  // set once the language texts can be read
     FileSystem::FolderFile marker_;  // the same file, tested at every tick
 };

@@ -11,7 +11,6 @@
 #include "core/SourceText.h"
 #include "core/StepTime.h"
 #include "core/TypedDate.h"
-#include "core/frmProcess.h"
 #include "platform/Clock.h"
 #include "platform/DateField.h"
 #include "platform/MsgBox.h"
@@ -195,7 +194,6 @@ void frmMesAdd::Command0_Click()
     QPointer<frmMesAdd> self(this);
     if (!SaveNewEvent(PastThreshold::TwoMinutes))
         return;
-    Forms::Get<frmProcess>().DateRefreshChanged();
     if (self)
         Forms::Unload(self.data());
 }
@@ -205,7 +203,6 @@ void frmMesAdd::Command2_Click()
     QPointer<frmMesAdd> self(this);
     if (!SaveNewEvent(PastThreshold::OneSecond))
         return;
-    Forms::Get<frmProcess>().DateRefreshChanged();
     if (!self)
         return;
     Text1->clear();
@@ -217,7 +214,6 @@ void frmMesAdd::Command3_Click()
     QPointer<frmMesAdd> self(this);
     if (!saveEditedEvent())
         return;
-    Forms::Get<frmProcess>().DateRefreshChanged();
     if (self)
         Forms::Unload(self.data());
 }

@@ -8,7 +8,6 @@
 #include "frmMesAdd.h"
 #include "core/DataEnvironment.h"
 #include "core/Fatal.h"
-#include "core/frmProcess.h"
 #include "core/Options.h"
 #include "core/StepTime.h"
 #include "platform/Controls.h"
@@ -105,5 +104,4 @@ void frmOrg::DeleteEvent()
                 std::ignore = rs.MoveLast();
         }
     }
-    Forms::Get<frmProcess>().DateRefreshChanged();
 }

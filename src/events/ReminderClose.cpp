@@ -6,6 +6,7 @@
 
 #include "core/DBConfig.h"
 #include "core/DataEnvironment.h"
+#include "core/EventRows.h"
 #include "core/Fatal.h"
 #include "core/MeasureNames.h"
 #include "core/Options.h"
@@ -73,39 +74,49 @@ bool planNextOccurrence(const DispatcherRow& fired, std::optional<NextPlan>* nex
     return true;
 }
 
-ReadResult firedRowExists(qint64 id)
+// Found when the table still holds the event the reminder showed: its id with the
+// same title, date, time and category, read as the list reads them. A restore may
+// since have put another event under that id.
+ReadResult firedRowStands(const DispatcherRow& fired)
 {
     Connection& db = DataEnvironment1().Connection1;
     OpenIfClosed(db);
-    QList<QVariantList> rows;
-    if (!db.Query(QStringLiteral("SELECT 1 FROM lst_Dates WHERE Step_Numeric = ?"), {id}, &rows).Ok())
+    DispatcherRows rows;
+    if (!ReadEventRows(db, {fired.id}, &rows).Ok())
         return ReadResult::Failed;
-    return rows.isEmpty() ? ReadResult::Missing : ReadResult::Found;
+    if (rows.Size() != 1)
+        return ReadResult::Missing;
+    const DispatcherRow stored = rows.At(0);
+    const bool same = stored.title == fired.title && stored.date == fired.date && stored.time == fired.time
+                      && stored.category == StoredMeasureName(fired.category);
+    return same ? ReadResult::Found : ReadResult::Missing;
 }
 
 // One answer to a reminder in one transaction: the snooze copy when there is one,
 // the fired row replaced by its next occurrence, and the event's entries moved to
-// the new row, or removed where it gets none, so that no entry outlives its row. A
-// fired row that is no longer there is left alone. False when nothing was stored,
-// a read that failed included.
+// the new row, or removed where it gets none, so that no entry outlives its row. For
+// an event that is no longer the one shown nothing is written: the list is brought
+// to the table and the window may close. False when nothing was stored, a read that
+// failed included.
 bool storeAnswer(const DispatcherRow& fired, const std::optional<EventRow>& snoozeCopy)
 {
-    const ReadResult there = firedRowExists(fired.id);
+    const ReadResult there = firedRowStands(fired);
     if (there == ReadResult::Failed)
         return false;
-    const bool firedThere = there == ReadResult::Found;
-    if (!firedThere && !snoozeCopy)
+    if (there == ReadResult::Missing) {
+        Forms::Get<frmProcess>().DateRefreshChanged();
         return true;
+    }
     // The rule is read (and a bad one reported) before the transaction begins.
     std::optional<NextPlan> plan;
-    if (firedThere && !planNextOccurrence(fired, &plan))
+    if (!planNextOccurrence(fired, &plan))
         return false;
     Connection& db = DataEnvironment1().Connection1;
     DbResult result = db.BeginTrans();
     qint64 id = 0;
     if (result.Ok() && snoozeCopy)
         result = AddEventRow(*snoozeCopy, &id);
-    if (result.Ok() && firedThere) {
+    if (result.Ok()) {
         bool found = false;
         result = DeleteEventRow(fired.id, &found);
         if (result.Ok())
@@ -172,7 +183,6 @@ void frmWindow::closeSequence()
     hide();
     playSound::StopSound();
 
-    Forms::Get<frmProcess>().DateRefreshChanged();
     for (const QPointer<QWidget>& window : DisabledWindows) {
         if (window)
             window->setEnabled(true);

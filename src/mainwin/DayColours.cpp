@@ -141,9 +141,7 @@ void frmMain::ColorDates()
         setDayColour(cell, marks.colour[cell]);
         dayTip_[cell] = marks.tip[cell];
     }
-    // An empty table leaves the panel as the event-list refresh set it.
-    if (Forms::Get<frmProcess>().ListView1.Count() > 0)
-        showNearestEvent();
+    showNearestEvent();
 }
 
 void frmMain::showNearestEvent()
@@ -151,7 +149,7 @@ void frmMain::showNearestEvent()
     const frmProcess& process = Forms::Get<frmProcess>();
     const NextDueRecord& next = process.NextDue;
     if (next.item < 1 || next.item > process.ListView1.Count()) {
-        // Rows without a date never fall due: nothing is planned.
+        // No rows, or none with a date (such a row never falls due): nothing is planned.
         Label1->setText(GetLangText(QStringLiteral("mes240")));
         Label2->setText(GetLangText(QStringLiteral("mes239")));
         Label19->clear();

@@ -214,7 +214,7 @@ void frmIconAdd::Command2_Click()
         main.RefreshCategoryIcons();
     }
     Forms::Unload(this);
-    Forms::Get<frmProcess>().DateRefreshChanged();
+    Forms::Get<frmProcess>().Events.ShowCategories();
 }
 
 // A built-in category keeps its name in its own text. Its rule moves in one commit

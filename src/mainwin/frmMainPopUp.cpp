@@ -135,5 +135,5 @@ void frmMainPopUp::mnuDelete_Click()
         std::ignore = FileSystem::RemoveFile(iconPath);
     main->ImageList1.Remove(QLatin1Char('_') + shown);
     main->RefreshCategoryIcons();
-    Forms::Get<frmProcess>().DateRefreshChanged();
+    Forms::Get<frmProcess>().Events.ShowCategories();
 }

@@ -111,6 +111,13 @@ DbResult Connection::openFile(const QString& path, int flags)
         return LastError(QStringLiteral("cannot open %1").arg(path));
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, 15000);
+    sqlite3_commit_hook(
+        db_,
+        [](void* connection) {
+            static_cast<Connection*>(connection)->committed_ = true;
+            return 0;
+        },
+        this);
     if (!RegisterNoCaseCollation(db_))
         return LastError(QStringLiteral("cannot register the collation"));
     QList<QVariantList> rows;
@@ -175,6 +182,7 @@ DbResult Connection::CommitTrans()
     const DbResult result = Execute(QStringLiteral("COMMIT"));
     if (result.Ok()) {
         inTransaction_ = false;
+        reportCommit();
         return result;
     }
     // The commit's failure is the one to report; the rollback only re-reads the rows.
@@ -224,11 +232,13 @@ DbResult Connection::ForEachRow(const QString& sql, const QVariantList& paramete
     if (!sqlite3_stmt_readonly(statement.get()))
         beforeWrite();
     const RowReader reader(statement.get());
+    committed_ = false;
     int status;
     while ((status = sqlite3_step(statement.get())) == SQLITE_ROW)
         onRow(reader);
     if (status != SQLITE_DONE)
         return LastError(sql);
+    reportCommit();
     return {};
 }
 
@@ -263,8 +273,10 @@ DbResult Connection::ExecuteScript(const QString& sql)
     if (!db_)
         return DbResult::Failure(DbStatus::Error, QStringLiteral("the connection is closed"));
     beforeWrite();
+    committed_ = false;
     if (sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
         return LastError(QStringLiteral("script"));
+    reportCommit();
     return {};
 }
 
@@ -288,6 +300,15 @@ void Connection::beforeWrite()
     for (Recordset* recordset : open)
         recordset->beforeWrite();
     ++writes_;
+}
+
+void Connection::reportCommit()
+{
+    // The end of a transaction of CommitTrans is told once the connection has left it.
+    if (!committed_ || inTransaction_)
+        return;
+    committed_ = false;
+    emit Committed();
 }
 
 void Connection::attach(Recordset* recordset)

@@ -111,6 +111,11 @@ public:
     // The result of the last failed SQLite call, with its message.
     DbResult LastError(const QString& what) const;
 
+signals:
+    // A transaction was committed: a write statement of its own, or the end of one
+    // begun earlier. Heard once the statement is done, so the connection may be used.
+    void Committed();
+
 private:
     friend class Recordset;
     void attach(Recordset* recordset);
@@ -120,12 +125,15 @@ private:
 
     // Readies the open recordsets for a write and counts it.
     void beforeWrite();
+    // Tells of a commit the statement just run made.
+    void reportCommit();
 
     QString connectionString_;
     sqlite3* db_ = nullptr;
     bool inTransaction_ = false;
     QList<Recordset*> recordsets_;
     quint64 writes_ = 0;  // statements that could write, so far
+    bool committed_ = false;  // set by SQLite's commit hook during a statement
 };
 
 // Runs a write: inside the connection's open transaction, or else in one of its own,

@@ -2,9 +2,11 @@
 
 #include "core/DBConfig.h"
 #include "core/DataEnvironment.h"
+#include "core/EventList.h"
 #include "core/Formats.h"
 #include "core/Options.h"
 #include "core/RegData.h"
+#include "core/frmProcess.h"
 #include "platform/Clock.h"
 #include "platform/DatabaseCopy.h"
 #include "platform/FileSystem.h"
@@ -327,6 +329,7 @@ CopyOutcome Restore(DataKind kind, const QString& source)
 RestoreStage BeginRestore(DataKind kind, const QString& source)
 {
     RestoreStage stage;
+    stage.hold = std::make_shared<const StoreSwapHold>();
     stage.kind = kind;
     stage.source = source;
     stage.live = DatabasePath(kind);
@@ -388,5 +391,10 @@ CopyOutcome FinishRestore(const RestoreStage& stage)
     }
     reopenViews(views);
     std::ignore = FileSystem::RemoveFile(temporary);  // the next restore of the kind replaces it
+    // The list is the restored file's before anything else can run.
+    if (stage.kind == DataKind::Events) {
+        if (frmProcess* process = Forms::Find<frmProcess>())
+            process->DateRefresh();
+    }
     return stage.withoutEntries ? CopyOutcome::DoneWithoutEntries : CopyOutcome::Done;
 }

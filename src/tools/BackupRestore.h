@@ -2,10 +2,12 @@
 
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 class Connection;
 class Recordset;
+class StoreSwapHold;
 
 // Backup and restore of the program's three databases. A backup file is a copy of
 // one database file; its extension tells which.
@@ -63,7 +65,9 @@ CopyOutcome Restore(DataKind kind, const QString& source);
 // thread. The staging copies the backup beside the live file, checks it and settles
 // its ids and registry entries; it reads the live file through a connection of its
 // own and touches nothing else of the program. The swap then puts the staged copy in
-// the live file's place, or a dropped restore removes it and changes nothing.
+// the live file's place, and the event list reads the restored events; or a dropped
+// restore removes it and changes nothing. From the beginning until the last copy of
+// the stage is gone, due reminders wait.
 struct RestoreStage {
     DataKind kind = DataKind::Events;
     QString source;
@@ -72,6 +76,7 @@ struct RestoreStage {
     QString staged;
     CopyOutcome outcome = CopyOutcome::Done;
     bool withoutEntries = false;  // an earlier version's events backup
+    std::shared_ptr<const StoreSwapHold> hold;
 };
 // On the data environment's thread: what the staging needs of the live file.
 RestoreStage BeginRestore(DataKind kind, const QString& source);

@@ -168,7 +168,7 @@ void frmBackUp::restore()
     }
     auto pending = std::make_shared<RestoreStage>(BeginRestore(*kind, chosen));
     if (pending->outcome != CopyOutcome::Done) {
-        restoreEnded(*kind, pending->outcome);
+        restoreEnded(pending->outcome);
         return;
     }
     pending_ = pending;
@@ -195,10 +195,10 @@ void frmBackUp::restoreStaged(const std::shared_ptr<RestoreStage>& pending)
     pending_.reset();
     cmdNext->setEnabled(true);
     QGuiApplication::restoreOverrideCursor();
-    restoreEnded(pending->kind, FinishRestore(*pending));
+    restoreEnded(FinishRestore(*pending));
 }
 
-void frmBackUp::restoreEnded(DataKind kind, CopyOutcome outcome)
+void frmBackUp::restoreEnded(CopyOutcome outcome)
 {
     switch (outcome) {
     case CopyOutcome::Done:
@@ -216,9 +216,6 @@ void frmBackUp::restoreEnded(DataKind kind, CopyOutcome outcome)
         notBackupMessage();
         return;
     }
-    // The event list is read again before anything else can run.
-    if (kind == DataKind::Events)
-        Forms::Get<frmProcess>().DateRefresh();
     QString done = GetLangText(s("mes51"));
     if (outcome == CopyOutcome::DoneWithoutEntries)
         done += s("\r\n") + GetLangText(s("mes399"));

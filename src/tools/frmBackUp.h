@@ -55,7 +55,7 @@ private:
     void restore();
     // The staging has ended: the restore goes on with its swap.
     void restoreStaged(const std::shared_ptr<RestoreStage>& pending);
-    void restoreEnded(DataKind kind, CopyOutcome outcome);
+    void restoreEnded(CopyOutcome outcome);
 
     std::shared_ptr<RestoreStage> pending_;  // the restore being staged
 };
