@@ -6,10 +6,12 @@
 #include "test_tools_fixture.h"
 
 #include "core/Formats.h"
+#include "events/frmWindow.h"
 #include "platform/DatabaseCopy.h"
 #include "core/StartCleanUp.h"
 #include "support/LimitedChild.h"
 #include "platform/KnownFolders.h"
+#include "platform/WindowEffects.h"
 #include "tools/BackupRestore.h"
 #include "tools/frmBackUp.h"
 
@@ -21,6 +23,8 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QThreadPool>
+
+#include <future>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -321,6 +325,73 @@ TEST_F(Backup, ARestoreLeftWhileItsBackupIsCheckedChangesNothing)
     EXPECT_EQ(ReadFile(DatabasePath(DataKind::Tasks)), live);
     EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(s(" ")).toStdString();
     EXPECT_EQ(count(tasks(), "tbl_Business"), 2);
+}
+
+// The backup holds Anna's birthday under the id that the live file has since given to
+// the dentist, who falls due. No reminder comes up while the restore is staged (held
+// behind a task on the program's pool) or swapped; one that was up before answers
+// nothing once the swap is over. The restored rows stay as they are and the list is
+// theirs.
+TEST_F(Backup, AReminderNeverActsOnTheEventARestorePutUnderItsId)
+{
+    FormTransparent::SetOpacitySupportedForTests(true);
+    const struct {
+        const char* name;
+        bool upBefore;
+        void (*answer)(frmWindow&);
+    } cases[] = {
+        {"due while the staging is held", false, nullptr},
+        {"closed after the swap", true, [](frmWindow& window) { window.close(); }},
+        {"snoozed after the swap", true, [](frmWindow& window) { window.Command1_Click(0); }},
+    };
+    auto table = [] {
+        QStringList lines;
+        for (const QVariantList& row : rows("SELECT * FROM lst_Dates ORDER BY Step_Numeric")) {
+            QStringList values;
+            for (const QVariant& value : row)
+                values.append(value.toString());
+            lines.append(values.join(s("|")));
+        }
+        return lines;
+    };
+    QThreadPool& pool = *QThreadPool::globalInstance();
+    const int threads = pool.maxThreadCount();
+    for (const auto& step : cases) {
+        Clock::SetFixed({QDate(2026, 12, 9), QTime(10, 0)});
+        const qint64 id = addRow(s("Work"), s("Birthday of Anna"), QDate(2027, 3, 10), s("09:00"));
+        ASSERT_TRUE(DatabaseCopy::BackupTo(db(), home("events.tssv")).Ok());
+        const QStringList backedUp = table();
+        ASSERT_TRUE(db().Execute(s("UPDATE lst_Dates SET Step_Name = 'Dentist', Step_Date = '2026-12-09' "
+                                   "WHERE Step_Numeric = ?"),
+                                 {id})
+                        .Ok());
+        ASSERT_EQ(process().NextEventTitle, s("Dentist")) << step.name;
+        if (step.upBefore) {
+            process().Timer1_Timer();
+            ASSERT_TRUE(Forms::IsLoaded<frmWindow>() && Forms::Get<frmWindow>().Fired.id == id) << step.name;
+            ASSERT_EQ(Restore(DataKind::Events, home("events.tssv")), CopyOutcome::Done) << step.name;
+            step.answer(Forms::Get<frmWindow>());
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        } else {
+            std::promise<void> release;
+            pool.setMaxThreadCount(1);
+            pool.start([held = release.get_future().share()] { held.wait(); });
+            startRestore(home("events.tssv"));
+            process().Timer1_Timer();
+            EXPECT_FALSE(Forms::IsLoaded<frmWindow>()) << step.name;
+            EXPECT_TRUE(process().ReminderBalloonShown) << step.name;
+            release.set_value();
+            PumpUntil([] { return !Forms::IsLoaded<frmBackUp>(); });
+            pool.setMaxThreadCount(threads);
+            EXPECT_EQ(messages().value(0), GetLangText(s("mes51"))) << step.name;
+        }
+        EXPECT_FALSE(Forms::IsLoaded<frmWindow>()) << step.name;
+        EXPECT_EQ(table(), backedUp) << step.name;
+        ASSERT_EQ(process().ListView1.Count(), backedUp.size()) << step.name;
+        EXPECT_EQ(process().NextEventTitle, s("Birthday of Anna")) << step.name;
+        MsgBoxScript::Clear();
+    }
+    FormTransparent::SetOpacitySupportedForTests(std::nullopt);
 }
 
 TEST_F(Backup, ABackupThatCannotBeWrittenKeepsTheOlderFileAndRecordsNothing)
