@@ -167,7 +167,7 @@ void DispatcherRows::replace(const Place& place, const Kept& row)
         block.earliest = qsizetype(place.offset);
 }
 
-qsizetype DispatcherRows::earliest() const
+qsizetype DispatcherRows::Earliest() const
 {
     const Kept* best = nullptr;
     qsizetype position = -1;
@@ -182,44 +182,22 @@ qsizetype DispatcherRows::earliest() const
     return position;
 }
 
-template <class Visit>
-void DispatcherRows::forEach(Visit visit)
-{
-    for (Block& block : blocks_) {
-        for (Kept& row : block.rows)
-            visit(row);
-    }
-}
-
-void DispatcherList::SetRows(DispatcherRows rows)
-{
-    beginResetModel();
-    rows_ = std::move(rows);
-    shown_.clear();
-    for (const QByteArray& stored : std::as_const(rows_.categories_))
-        shown_.append(shownName(stored));
-    garbage_ = 0;
-    endResetModel();
-}
-
-DispatcherList::Kept DispatcherList::adopted(const DispatcherRows& from, const Kept& row)
+// A row of another list, its texts and category taken into this one.
+DispatcherRows::Kept DispatcherRows::adopted(const DispatcherRows& from, const Kept& row)
 {
     Kept kept = row;
-    kept.text = rows_.keepTexts(QByteArrayView(from.texts_.data() + row.text, row.titleSize),
-                                QByteArrayView(from.texts_.data() + row.text + row.titleSize, row.commentSize),
-                                &kept.titleSize, &kept.commentSize);
-    const qsizetype known = rows_.categories_.size();
-    kept.category = rows_.categoryNumber(from.categories_.at(row.category));
-    if (rows_.categories_.size() > known)
-        shown_.append(shownName(rows_.categories_.last()));
+    kept.text = keepTexts(QByteArrayView(from.texts_.data() + row.text, row.titleSize),
+                          QByteArrayView(from.texts_.data() + row.text + row.titleSize, row.commentSize),
+                          &kept.titleSize, &kept.commentSize);
+    kept.category = categoryNumber(from.categories_.at(row.category));
     return kept;
 }
 
-void DispatcherList::Update(const QList<qint64>& ids, const DispatcherRows& read)
+void DispatcherRows::Update(const QList<qint64>& ids, const DispatcherRows& read, const Around& around)
 {
     std::vector<const Kept*> fresh;
     fresh.reserve(size_t(read.Size()));
-    for (const auto& block : read.blocks_) {
+    for (const Block& block : read.blocks_) {
         for (const Kept& row : block.rows)
             fresh.push_back(&row);
     }
@@ -228,51 +206,85 @@ void DispatcherList::Update(const QList<qint64>& ids, const DispatcherRows& read
         while (next != fresh.end() && (*next)->id < id)
             ++next;
         const bool found = next != fresh.end() && (*next)->id == id;
-        const DispatcherRows::Place place = rows_.placeOf(id);
-        const bool listed = place.block < rows_.blocks_.size()
-                            && place.offset < rows_.blocks_[place.block].rows.size()
-                            && rows_.blocks_[place.block].rows[place.offset].id == id;
-        const int position = int(place.position);
+        const Place place = placeOf(id);
+        const bool listed = place.block < blocks_.size() && place.offset < blocks_[place.block].rows.size()
+                            && blocks_[place.block].rows[place.offset].id == id;
         if (listed) {
-            const Kept& old = rows_.blocks_[place.block].rows[place.offset];
+            const Kept& old = blocks_[place.block].rows[place.offset];
             garbage_ += old.titleSize + old.commentSize;
         }
-        if (found && listed) {
-            rows_.replace(place, adopted(read, **next));
-            emit dataChanged(index(position, 0), index(position, columnCount() - 1));
-        } else if (found) {
-            beginInsertRows({}, position, position);
-            rows_.insert(place, adopted(read, **next));
-            endInsertRows();
-        } else if (listed) {
-            beginRemoveRows({}, position, position);
-            rows_.erase(place);
-            endRemoveRows();
-        }
+        if (found && listed)
+            around(Change::Replace, place.position, [&] { replace(place, adopted(read, **next)); });
+        else if (found)
+            around(Change::Insert, place.position, [&] { insert(place, adopted(read, **next)); });
+        else if (listed)
+            around(Change::Remove, place.position, [&] { erase(place); });
     }
-    if (garbage_ > SmallestCompaction && garbage_ > qsizetype(rows_.texts_.size()) / 2)
+    if (garbage_ > SmallestCompaction && garbage_ > qsizetype(texts_.size()) / 2)
         compactTexts();
 }
 
-void DispatcherList::compactTexts()
+void DispatcherRows::compactTexts()
 {
     std::vector<char> texts;
-    texts.reserve(rows_.texts_.size() - size_t(garbage_));
-    const std::vector<char>& old = rows_.texts_;
-    rows_.forEach([&](Kept& row) {
-        const auto start = old.begin() + row.text;
-        row.text = quint32(texts.size());
-        texts.insert(texts.end(), start, start + row.titleSize + row.commentSize);
-    });
-    rows_.texts_ = std::move(texts);
+    texts.reserve(texts_.size() - size_t(garbage_));
+    for (Block& block : blocks_) {
+        for (Kept& row : block.rows) {
+            const auto start = texts_.begin() + row.text;
+            row.text = quint32(texts.size());
+            texts.insert(texts.end(), start, start + row.titleSize + row.commentSize);
+        }
+    }
+    texts_ = std::move(texts);
     garbage_ = 0;
 }
 
-int DispatcherList::Earliest() const { return int(rows_.earliest()) + 1; }
-
-DispatcherRow DispatcherRows::made(const Kept& row, const QString& category) const
+void DispatcherList::SetRows(DispatcherRows rows)
 {
-    return {category,
+    beginResetModel();
+    rows_ = std::move(rows);
+    shown_.clear();
+    showNewCategories();
+    endResetModel();
+}
+
+void DispatcherList::showNewCategories()
+{
+    for (qsizetype number = shown_.size(); number < rows_.CategoryCount(); ++number)
+        shown_.append(shownName(rows_.CategoryName(number)));
+}
+
+void DispatcherList::Update(const QList<qint64>& ids, const DispatcherRows& read)
+{
+    rows_.Update(ids, read, [this](DispatcherRows::Change change, qsizetype at, const std::function<void()>& make) {
+        const int position = int(at);
+        switch (change) {
+        case DispatcherRows::Change::Replace:
+            make();
+            showNewCategories();
+            emit dataChanged(index(position, 0), index(position, columnCount() - 1));
+            break;
+        case DispatcherRows::Change::Insert:
+            beginInsertRows({}, position, position);
+            make();
+            showNewCategories();
+            endInsertRows();
+            break;
+        case DispatcherRows::Change::Remove:
+            beginRemoveRows({}, position, position);
+            make();
+            endRemoveRows();
+            break;
+        }
+    });
+}
+
+int DispatcherList::Earliest() const { return int(rows_.Earliest()) + 1; }
+
+DispatcherRow DispatcherRows::At(qsizetype position, const QList<QString>* shownNames) const
+{
+    const Kept& row = at(position);
+    return {shownNames ? shownNames->at(row.category) : CategoryName(row.category),
             textAt(texts_, row.text, row.titleSize),
             textAt(texts_, row.text + row.titleSize, row.commentSize),
             row.day == NoDay ? QDate() : QDate::fromJulianDay(row.day),
@@ -281,21 +293,10 @@ DispatcherRow DispatcherRows::made(const Kept& row, const QString& category) con
             bool(row.oneOff)};
 }
 
-DispatcherRow DispatcherRows::At(qsizetype position) const
-{
-    const Kept& row = at(position);
-    return made(row, QString::fromUtf8(categories_.at(row.category)));
-}
+DispatcherRow DispatcherList::Item(int number) const { return rows_.At(number - 1, &shown_); }
 
-DispatcherRow DispatcherList::Item(int number) const
+QString DispatcherList::shownName(const QString& name) const
 {
-    const Kept& row = rows_.at(number - 1);
-    return rows_.made(row, shown_.at(row.category));
-}
-
-QString DispatcherList::shownName(const QByteArray& stored) const
-{
-    const QString name = QString::fromUtf8(stored);
     for (int b = 0; b < 3; ++b) {
         if (!shownFor_[b].isEmpty() && name == shownFor_[b])
             return shownFor_[3 + b];
@@ -310,7 +311,7 @@ void DispatcherList::ShowCategories(const QString (&stored)[3], const QString (&
     std::copy(stored, stored + 3, shownFor_);
     std::copy(shown, shown + 3, shownFor_ + 3);
     for (qsizetype number = 0; number < shown_.size(); ++number)
-        shown_[number] = shownName(rows_.categories_.at(number));
+        shown_[number] = shownName(rows_.CategoryName(number));
     if (Count() > 0)
         emit dataChanged(index(0, 0), index(Count() - 1, 0));
 }

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QTime>
 
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -32,13 +33,25 @@ public:
     void Append(QByteArrayView storedCategory, QByteArrayView title, QByteArrayView comment, const QDate& date,
                 const QTime& time, qint64 id, bool oneOff);
     qsizetype Size() const { return size_; }
-    // The row at a position from 0, its category under the stored name.
-    DispatcherRow At(qsizetype position) const;
+    // The row at a position from 0, its category under the stored name, or under the
+    // shown name of its number when shownNames are given.
+    DispatcherRow At(qsizetype position, const QList<QString>* shownNames = nullptr) const;
+    // The stored category names, numbered in the order the rows brought them.
+    qsizetype CategoryCount() const { return categories_.size(); }
+    QString CategoryName(qsizetype number) const { return QString::fromUtf8(categories_.at(number)); }
+    // The position of the earliest dated row; -1 for none.
+    qsizetype Earliest() const;
     // Gives back the room that growing left over.
     void Squeeze();
 
+    // Brings the rows with these ids (ascending) to read: each is taken from read when
+    // it is there, and removed when it is not. Each change is made inside around, which
+    // is told what it is and where, so that a model can tell its views before and after.
+    enum class Change { Replace, Insert, Remove };
+    using Around = std::function<void(Change change, qsizetype position, const std::function<void()>& make)>;
+    void Update(const QList<qint64>& ids, const DispatcherRows& read, const Around& around);
+
 private:
-    friend class DispatcherList;
     struct Kept {
         qint64 id;
         quint32 text;         // the title, then the comment, in texts_
@@ -66,19 +79,18 @@ private:
     quint32 keepTexts(QByteArrayView title, QByteArrayView comment, quint32* titleSize, quint32* commentSize);
     Place placeOf(qint64 id) const;
     const Kept& at(qsizetype position) const;
-    DispatcherRow made(const Kept& row, const QString& category) const;
+    Kept adopted(const DispatcherRows& from, const Kept& row);
     void insert(const Place& place, const Kept& row);
     void erase(const Place& place);
     void replace(const Place& place, const Kept& row);
-    qsizetype earliest() const;
     static bool before(const Kept& a, const Kept& b);
     static void findEarliest(Block& block);
-    template <class Visit>
-    void forEach(Visit visit);
+    void compactTexts();
 
     std::vector<Block> blocks_;
     qsizetype size_ = 0;
     std::vector<char> texts_;
+    qsizetype garbage_ = 0;  // bytes of texts_ no row holds any more
     QList<QByteArray> categories_;        // stored names (UTF-8) by number
     QHash<QByteArray, quint32> numbers_;  // numbers by stored name
 };
@@ -117,15 +129,12 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
-    using Kept = DispatcherRows::Kept;
-    Kept adopted(const DispatcherRows& from, const Kept& row);
-    QString shownName(const QByteArray& stored) const;
-    void compactTexts();
+    QString shownName(const QString& stored) const;
+    void showNewCategories();
 
     DispatcherRows rows_;
     QList<QString> shown_;  // by category number
     QString shownFor_[6];   // the stored and shown built-in names shown_ was made for
-    qsizetype garbage_ = 0;  // bytes of texts_ no row holds any more
     QStringList headers_;
     QString timeFormat_ = QStringLiteral("H:mm");
 };
