@@ -94,7 +94,9 @@ void BM_DateRefresh100k(benchmark::State& state)
 {
     Folders folders(100000);
     frmProcess& process = dispatcherWithoutStartUp(folders);
-    process.DateRefresh();  // the first refresh also loads the main window
+    // The main window loaded, as it is for most of a run: every refresh draws it.
+    Forms::Get<frmMain>();
+    process.DateRefresh();
     auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
         process.DateRefresh();
@@ -300,7 +302,8 @@ void BM_ReminderSnooze(benchmark::State& state)
     FormTransparent::SetOpacitySupportedForTests(std::nullopt);
 }
 
-// The card's reminder is listed at the next refresh, which the time includes.
+// The card's reminder is listed by the list following its commit, which the time
+// includes.
 void BM_BirthdayReminder(benchmark::State& state)
 {
     BenchEventTable table(int(state.range(0)));
@@ -312,10 +315,7 @@ void BM_BirthdayReminder(benchmark::State& state)
                           card.Check1->setChecked(true);
                           card.TextDate->setDate(QDate(1980, 3, 10));
                       },
-                      [] {
-                          Forms::Get<frmCntAdd>().Command1_Click();
-                          Forms::Get<frmProcess>().DateRefreshChanged();
-                      }});
+                      [] { Forms::Get<frmCntAdd>().Command1_Click(); }});
 }
 
 void BM_ContactDateReminder(benchmark::State& state)
@@ -328,10 +328,7 @@ void BM_ContactDateReminder(benchmark::State& state)
                           dialog.GivenName = QStringLiteral("Ivan");
                           dialog.Anniversary = QDate(2027, 6, 1);
                       },
-                      [] {
-                          Forms::Get<frmCaseMsr>().Command1_Click();
-                          Forms::Get<frmProcess>().DateRefreshChanged();
-                      }});
+                      [] { Forms::Get<frmCaseMsr>().Command1_Click(); }});
 }
 
 // A user category of ten events renamed, to and fro; the editor's Apply is timed.
