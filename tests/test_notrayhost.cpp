@@ -12,7 +12,6 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
-#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
@@ -103,9 +102,7 @@ TEST_F(NoTrayHost, AfterTheWaitAWindowAlreadyUpIsNotCoveredByTheMainWindow)
     start();
     frmProcess& process = Forms::Get<frmProcess>();
     process.show();  // as Ctrl+F10 or a full-window view would be
-    QElapsedTimer waited;
-    waited.start();
-    PumpUntil([&] { return waited.elapsed() > 600; });
+    ASSERT_TRUE(PumpUntil(&TrayIcon::HostWaitOver));
     EXPECT_FALSE(Forms::Find<frmMain>() && Forms::Find<frmMain>()->isVisible());
 }
 

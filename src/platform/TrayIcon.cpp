@@ -240,6 +240,8 @@ QList<Balloon> ShownBalloons() { return tray().shown; }
 
 QList<Balloon> HeldBalloons() { return tray().held; }
 
+bool HostWaitOver() { return tray().hostWaitOver; }
+
 void SetMenu(QMenu* menu, std::function<bool()> beforeShow)
 {
     Tray& t = tray();
