@@ -91,8 +91,8 @@ TEST_F(CaseMsr, ADateAheadIsKeptAndAPastOneComesRoundAgainWithTheFormerDateNoted
     }
     EXPECT_EQ(messages().count(GetLangText(s("mes81"))), rows.size());
     EXPECT_FALSE(Forms::IsLoaded<frmCaseMsr>());
-    // The dispatcher picks the rows up at its next refresh, not now.
-    EXPECT_EQ(process().ListView1.Count(), 0);
+    // The dispatcher's list follows the rows' commits.
+    EXPECT_EQ(process().ListView1.Count(), rows.size());
     EXPECT_EQ(DataEnvironment1().rsCommand3.State(), 0);
 }
 

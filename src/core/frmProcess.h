@@ -70,8 +70,9 @@ public:
     void BusRefresh();
     // The list read again from the whole table: after a restore and a change of language.
     void DateRefresh() { Events.Reload(); }
-    // The list as the table has it now, shown again: the rows it follows by itself,
-    // so only those written since its last commit are read.
+    // The list brought to the table and shown again. It follows the events connection's
+    // commits by itself: this serves a window that draws from it, as the main window's
+    // load does.
     void DateRefreshChanged() { Events.Follow(); }
     // True while a refresh runs, or the start's rows are on their way: the main window
     // it loads leaves the refresh to it.
