@@ -328,7 +328,7 @@ TEST_F(ReminderTest, RefreshBetweenShowAndCloseStillDeletesTheFiredRow)
     const qint64 fired = save({.title = s("Fired"), .date = QDate(2026, 3, 10), .time = s("10:00")});
     tick();
     ASSERT_TRUE(reminder());
-    // A contact-date reminder written meanwhile becomes the earliest row at the next refresh.
+    // A contact-date reminder written meanwhile becomes the earliest row.
     Connection& db = DataEnvironment1().Connection1;
     OpenIfClosed(db);
     ASSERT_TRUE(db.Execute(s("INSERT INTO lst_Dates (Measure_Name, Step_Name, Step_Date, Step_Rep) "
