@@ -126,7 +126,7 @@ TEST(IniRoundTrip, ParseWriteParseIsStable)
 TEST(IniShippedFiles, EveryLineReadsBackWhole)
 {
     for (const char* file : {"Language/English.ini", "Language/Russian.ini", "install/System/Own/English.ini",
-                             "install/System/Own/Russian.ini", "install/lang.ini"}) {
+                             "install/System/Own/Russian.ini", "install/lang.ini", "options.ini.in"}) {
         SCOPED_TRACE(file);
         QByteArray bytes = ReadFile(s(TESSARYN_SOURCE_DATA "/") + s(file));
         ASSERT_FALSE(bytes.isEmpty());
@@ -141,10 +141,13 @@ TEST(IniShippedFiles, EveryLineReadsBackWhole)
         clsINI ini;
         ini.Parse(bytes);
         QStringList read;
-        for (const clsINI::IniSection& section : ini.Sections()) {
-            read.append(QLatin1Char('[') + section.Name + QLatin1Char(']'));
-            for (const clsINI::IniValue& value : section.Values)
-                read.append(value.Key + QLatin1Char('=') + value.Value);
+        for (int section = 1; section <= ini.SectionsCount(); ++section) {
+            const QString name = ini.SectionName(section);
+            read.append(QLatin1Char('[') + name + QLatin1Char(']'));
+            for (int position = 1; position <= ini.ValuesCount(name); ++position) {
+                const QString key = ini.ValueName(name, position);
+                read.append(key + QLatin1Char('=') + ini.Value(name, key));
+            }
         }
         for (qsizetype i = 0; i < written.size(); ++i)
             ASSERT_EQ(read.value(i).toStdString(), written[i].toStdString());
