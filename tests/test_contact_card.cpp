@@ -77,7 +77,8 @@ TEST_F(ContactCard, EveryValueSurvivesTheHandOverAndASaveUnchanged)
     view([](frmCntAdd& card) {
         EXPECT_EQ(card.windowTitle(), s("value 2 value 1"));
         EXPECT_EQ(card.ComboGroupe->currentText(), s("Gone group"));
-        EXPECT_EQ(card.ComboSex->currentText(), s("Мужской"));
+        EXPECT_EQ(card.ComboSex->currentText(), GetLangText(s("mes103")));
+        EXPECT_EQ(card.ComboSex->count(), 3);
         EXPECT_TRUE(card.Check1->isChecked());
         EXPECT_TRUE(card.Command1->isEnabled());
         EXPECT_EQ(card.TextDate->date(), QDate(1980, 3, 10));
@@ -89,6 +90,47 @@ TEST_F(ContactCard, EveryValueSurvivesTheHandOverAndASaveUnchanged)
     });
     EXPECT_FALSE(Forms::IsLoaded<frmCntAdd>());
     EXPECT_EQ(contactRow(id), before);
+}
+
+class RussianContactCard : public ContactCard {
+protected:
+    QString Language() const override { return s("Russian"); }
+};
+
+// A sex text another language wrote shows as its entry here and is kept unless
+// another entry is chosen; a text of no language stays an entry of its own.
+TEST_F(RussianContactCard, ASexTextOfAnyLanguageShowsAsItsEntryAndIsKeptUntilChanged)
+{
+    const struct {
+        const char* given;
+        const char* stored;
+        const char* shown;
+        const char* chosen;  // nullptr: left as shown
+        const char* saved;
+    } cases[] = {
+        {"Ann", "Not specified", "Не указан", nullptr, "Not specified"},
+        {"Bob", "Female", "Женский", nullptr, "Female"},
+        {"Cy", "Female", "Женский", "Мужской", "Мужской"},
+        {"Di", "Other", "Other", nullptr, "Other"},
+    };
+    for (const auto& c : cases) {
+        const qint64 id = addContact(s(c.given));
+        EXPECT_TRUE(phoneDb().Execute(s("UPDATE tbl_Phones SET Personal_Sex = ? WHERE ID = ?"), {s(c.stored), id}).Ok());
+    }
+    open();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given);
+        selectContact(s(c.given));
+        view([&c](frmCntAdd& card) {
+            EXPECT_EQ(card.ComboSex->currentText(), s(c.shown));
+            EXPECT_EQ(card.ComboSex->count(), c.shown == c.stored ? 4 : 3);
+            if (c.chosen)
+                card.ComboSex->setCurrentText(s(c.chosen));
+            card.CommandEditOK->click();
+        });
+        EXPECT_EQ(phoneRows("SELECT Personal_Sex FROM tbl_Phones WHERE First_Name = ?", {s(c.given)}).value(0).value(0),
+                  s(c.saved));
+    }
 }
 
 TEST_F(ContactCard, ApplyWritesTheHandedOverContactWhereverTheRecordsetMoved)

@@ -11,7 +11,9 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
 #include <QWheelEvent>
@@ -50,7 +52,7 @@ protected:
 
 TEST_F(Planner, ItListsExactlyTheChosenCategoryInAnyLetterCase)
 {
-    for (const char* name : {"Work", "Workshop", "O'Brien", "50%", "50 percent", "A*"})
+    for (const char* name : {"Work", "Workshop", "O'Brien", "50%", "50 percent", "A*", "AB"})
         addCategory(s(name));
     addEvent(s("Work"), s("Report"), QDate(2026, 12, 11));
     addEvent(s("WORK"), s("Shouted"), QDate(2026, 12, 12));
@@ -91,6 +93,36 @@ TEST_F(Planner, ABuiltInCategoryIsFilteredByItsStoredName)
     frmOrg& planner = open(s("Appointments"));
     EXPECT_EQ(planner.ChosenStoredName(), s("Meetings"));
     EXPECT_EQ(titles(), QStringList{s("Board")});
+}
+
+TEST_F(Planner, EventsOfADeletedCategoryAreListedUnderItsNameToEditAndDelete)
+{
+    addCategory(s("Work"));
+    addEvent(s("Work"), s("Report"), QDate(2026, 12, 11));
+    addEvent(s("_QM_"), s("Quick"), QDate(2026, 12, 11));
+    const qint64 standup = addRow(s("Team"), s("Standup"), QDate(2026, 12, 11), s("09:00"));
+    addEvent(s("TEAM"), s("Retro"), QDate(2026, 12, 18));
+    frmOrg& planner = open(s("Work"));
+    const int listed = main().ListView1->count();
+    ASSERT_EQ(planner.Combo1->count(), listed + 1);
+    planner.SelectCategory(listed);
+    EXPECT_EQ(planner.Combo1->currentText().toLower(), s("team"));
+    EXPECT_EQ(titles(), (QStringList{s("Standup"), s("Retro")}));
+
+    planner.DataGrid1->setCurrentIndex(planner.GridModel->index(0, 1));
+    whenModal([] {
+        Forms::Get<frmMesAdd>().Text1->setText(s("Daily standup"));
+        Forms::Get<frmMesAdd>().Command3->click();
+    });
+    planner.EditEvent();
+    EXPECT_EQ(stored().value(2).title, s("Daily standup"));
+    EXPECT_EQ(stored().value(2).category, s("Team"));
+
+    planner.DataGrid1->setCurrentIndex(planner.GridModel->index(0, 1));
+    MsgBoxScript::Push(vbYes);
+    planner.DeleteEvent();
+    EXPECT_TRUE(rows("SELECT 1 FROM lst_Dates WHERE Step_Numeric = ?", {standup}).isEmpty());
+    EXPECT_EQ(titles(), QStringList{s("Retro")});
 }
 
 TEST_F(Planner, OpeningTakesTheMainWindowsPlaceAndBackGivesItBack)
