@@ -209,11 +209,10 @@ TEST_F(Categories, ACategoryWithEventsGoesOnlyTogetherWithThemAndTheirEntries)
         EXPECT_EQ(messages(), QStringList{GetLangText(s("mes404")).arg(s("\"Work\""), s("2"))});
         EXPECT_EQ(categoryRows(s("Work")), c.gone ? 0 : 1);
         EXPECT_EQ(rows("SELECT 1 FROM lst_Dates").size(), c.gone ? 0 : 2);
-        const ReadResult entries = c.gone ? ReadResult::Missing : ReadResult::Found;
         for (qint64 id : ids) {
-            EXPECT_EQ(RegKeyExists(SpecialKeyPath(id)), entries);
             QString advance;
-            EXPECT_EQ(RegRead(InAdvanceValuePath(id), &advance), entries);
+            EXPECT_EQ(RegRead(InAdvanceValuePath(id), &advance) == ReadResult::Missing, c.gone);
+            EXPECT_EQ(RegKeyExists(SpecialKeyPath(id)) == ReadResult::Missing, c.gone);
         }
         EXPECT_EQ(process().ListView1.Count(), c.gone ? 0 : 2);
     }

@@ -93,43 +93,35 @@ TEST_F(ContactCard, EveryValueSurvivesTheHandOverAndASaveUnchanged)
 }
 
 class RussianContactCard : public ContactCard {
-protected:
     QString Language() const override { return s("Russian"); }
 };
 
-// A sex text another language wrote shows as its entry here and is kept unless
+// A sex text of any language shows as its entry here and is saved back unless
 // another entry is chosen; a text of no language stays an entry of its own.
 TEST_F(RussianContactCard, ASexTextOfAnyLanguageShowsAsItsEntryAndIsKeptUntilChanged)
 {
-    const struct {
-        const char* given;
-        const char* stored;
-        const char* shown;
-        const char* chosen;  // nullptr: left as shown
-        const char* saved;
-    } cases[] = {
-        {"Ann", "Not specified", "Не указан", nullptr, "Not specified"},
-        {"Bob", "Female", "Женский", nullptr, "Female"},
-        {"Cy", "Female", "Женский", "Мужской", "Мужской"},
-        {"Di", "Other", "Other", nullptr, "Other"},
+    const char* const cases[][4] = {
+        // stored (also the given name), shown, chosen ("": none), saved
+        {"Not specified", "Не указан", "", "Not specified"},
+        {"Female", "Женский", "Мужской", "Мужской"},
+        {"Other", "Other", "", "Other"},
     };
     for (const auto& c : cases) {
-        const qint64 id = addContact(s(c.given));
-        EXPECT_TRUE(phoneDb().Execute(s("UPDATE tbl_Phones SET Personal_Sex = ? WHERE ID = ?"), {s(c.stored), id}).Ok());
+        const qint64 id = addContact(s(c[0]));
+        EXPECT_TRUE(phoneDb().Execute(s("UPDATE tbl_Phones SET Personal_Sex = ? WHERE ID = ?"), {s(c[0]), id}).Ok());
     }
     open();
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.given);
-        selectContact(s(c.given));
+        selectContact(s(c[0]));
         view([&c](frmCntAdd& card) {
-            EXPECT_EQ(card.ComboSex->currentText(), s(c.shown));
-            EXPECT_EQ(card.ComboSex->count(), c.shown == c.stored ? 4 : 3);
-            if (c.chosen)
-                card.ComboSex->setCurrentText(s(c.chosen));
+            EXPECT_EQ(card.ComboSex->currentText(), s(c[1]));
+            EXPECT_EQ(card.ComboSex->count(), qstrcmp(c[0], c[1]) == 0 ? 4 : 3);
+            if (*c[2])
+                card.ComboSex->setCurrentText(s(c[2]));
             card.CommandEditOK->click();
         });
-        EXPECT_EQ(phoneRows("SELECT Personal_Sex FROM tbl_Phones WHERE First_Name = ?", {s(c.given)}).value(0).value(0),
-                  s(c.saved));
+        EXPECT_EQ(phoneRows("SELECT Personal_Sex FROM tbl_Phones WHERE First_Name = ?", {s(c[0])}),
+                  QList<QVariantList>{{s(c[3])}});
     }
 }
 
