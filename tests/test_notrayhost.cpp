@@ -37,13 +37,13 @@ public:
     }
 
     bool registered = false;
-    QList<QStringList> received;  // summary and body
+    QList<QStringList> received;  // summary, body and the desktop-entry hint
 
 public slots:
     uint Notify(const QString&, uint, const QString&, const QString& summary, const QString& body,
-                const QStringList&, const QVariantMap&, int)
+                const QStringList&, const QVariantMap& hints, int)
     {
-        received.append({summary, body});
+        received.append({summary, body, hints.value(s("desktop-entry")).toString()});
         return received.size();
     }
 
@@ -111,13 +111,13 @@ TEST_F(NoTrayHost, HeldAndLaterBalloonsReachTheNotificationService)
     ASSERT_TRUE(service.registered);
     start();
     ASSERT_TRUE(PumpUntil([&] { return service.received.size() == 1; }));
-    EXPECT_EQ(service.received.first(), (QStringList{s("Tessaryn"), GetLangText(s("mes235"))}));
+    EXPECT_EQ(service.received.first(), (QStringList{s("Tessaryn"), GetLangText(s("mes235")), s(TESSARYN_APP_ID)}));
     EXPECT_TRUE(TrayIcon::HeldBalloons().isEmpty());
     EXPECT_TRUE(mainShown());
 
     TrayBalloon(s("Tessaryn"), s("later"), 1);
     ASSERT_TRUE(PumpUntil([&] { return service.received.size() == 2; }));
-    EXPECT_EQ(service.received.last(), (QStringList{s("Tessaryn"), s("later")}));
+    EXPECT_EQ(service.received.last(), (QStringList{s("Tessaryn"), s("later"), s(TESSARYN_APP_ID)}));
     EXPECT_TRUE(TrayIcon::HeldBalloons().isEmpty());
 }
 

@@ -126,7 +126,7 @@ TEST_F(Planner, OpeningTakesTheMainWindowsPlaceAndBackGivesItBack)
     EXPECT_EQ(planner.Left(), 1500);
     EXPECT_EQ(planner.Top(), 900);
     EXPECT_EQ(process().PositionHandOffLeft, 0);
-    EXPECT_EQ(planner.windowTitle(), s("Tessaryn v.3.30 - [") + GetLangText(s("mes218")) + s("]"));
+    EXPECT_EQ(planner.windowTitle(), s("Tessaryn v." TESSARYN_VERSION " - [") + GetLangText(s("mes218")) + s("]"));
     planner.Form_Activate();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(Forms::IsLoaded<frmMain>());

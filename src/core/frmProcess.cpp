@@ -135,7 +135,7 @@ void frmProcess::Form_Load()
     AppPath = KnownFolders::ProgramFolder();
     TimeFormat = SystemTimeFormat();
     ListView1.SetTimeFormat(TimeFormat);
-    ProgramVersion = s("3.30");
+    ProgramVersion = s(TESSARYN_VERSION);
     HideFromTaskbar(this);
     ReminderBalloonShown = false;
 

@@ -40,7 +40,6 @@ public:
     // Edit mode on the handed-over contact: the edit buttons take the add buttons'
     // places, and the saves write the row of this id.
     void SetEditMode(qint64 contactId);
-    qint64 EditedContactId() const { return editedId_; }
 
     // The 27 text boxes, by the ordinal of the column each one holds.
     static const QList<int>& TextOrdinals();
@@ -135,7 +134,6 @@ private:
     void showPicture(const QPixmap& picture);
     // The ticked dates become what their pickers show typed; false when one is no date.
     bool readTickedDates();
-    void clearForNextContact();
     bool storeContact(bool added);
 
     QList<std::pair<QLabel*, const char*>> labels_;
