@@ -7,12 +7,11 @@
 #include "mainwin/frmMain.h"
 #include "platform/MsgBox.h"
 #include "platform/TrayIcon.h"
+#include "support/FakeTrayWatcher.h"
 #include "support/TestEnv.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
-#include <QElapsedTimer>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -49,42 +48,6 @@ public slots:
 
 private:
     QDBusConnection bus_;
-};
-
-// A StatusNotifier watcher that serves a host, as Plasma's or a GNOME extension's. It
-// answers from a thread of its own: the program asks it with blocking calls.
-class FakeTrayWatcher : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
-    Q_PROPERTY(bool IsStatusNotifierHostRegistered READ hostRegistered)
-public:
-    bool hostRegistered() const { return true; }
-};
-
-class TrayWatcherService {
-public:
-    TrayWatcherService()
-        : bus_(QDBusConnection::connectToBus(QDBusConnection::SessionBus, s("fake-tray-watcher")))
-    {
-        thread_.start();
-        watcher_.moveToThread(&thread_);
-        bus_.registerObject(s("/StatusNotifierWatcher"), &watcher_, QDBusConnection::ExportAllProperties);
-    }
-    ~TrayWatcherService()
-    {
-        Stop();
-        QDBusConnection::disconnectFromBus(s("fake-tray-watcher"));
-        thread_.quit();
-        thread_.wait();
-        watcher_.moveToThread(QThread::currentThread());
-    }
-    bool Start() { return bus_.registerService(s("org.kde.StatusNotifierWatcher")); }
-    void Stop() { bus_.unregisterService(s("org.kde.StatusNotifierWatcher")); }
-
-private:
-    QDBusConnection bus_;
-    QThread thread_;
-    FakeTrayWatcher watcher_;
 };
 
 class NoTrayHost : public ::testing::Test {
@@ -139,9 +102,7 @@ TEST_F(NoTrayHost, AfterTheWaitAWindowAlreadyUpIsNotCoveredByTheMainWindow)
     start();
     frmProcess& process = Forms::Get<frmProcess>();
     process.show();  // as Ctrl+F10 or a full-window view would be
-    QElapsedTimer waited;
-    waited.start();
-    PumpUntil([&] { return waited.elapsed() > 600; });
+    ASSERT_TRUE(PumpUntil(&TrayIcon::HostWaitOver));
     EXPECT_FALSE(Forms::Find<frmMain>() && Forms::Find<frmMain>()->isVisible());
 }
 
