@@ -11,7 +11,9 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
 #include <QWheelEvent>
@@ -50,7 +52,7 @@ protected:
 
 TEST_F(Planner, ItListsExactlyTheChosenCategoryInAnyLetterCase)
 {
-    for (const char* name : {"Work", "Workshop", "O'Brien", "50%", "50 percent", "A*"})
+    for (const char* name : {"Work", "Workshop", "O'Brien", "50%", "50 percent", "A*", "AB"})
         addCategory(s(name));
     addEvent(s("Work"), s("Report"), QDate(2026, 12, 11));
     addEvent(s("WORK"), s("Shouted"), QDate(2026, 12, 12));
@@ -91,6 +93,29 @@ TEST_F(Planner, ABuiltInCategoryIsFilteredByItsStoredName)
     frmOrg& planner = open(s("Appointments"));
     EXPECT_EQ(planner.ChosenStoredName(), s("Meetings"));
     EXPECT_EQ(titles(), QStringList{s("Board")});
+}
+
+TEST_F(Planner, EventsOfADeletedCategoryAreListedUnderItsNameToEditAndDelete)
+{
+    addCategory(s("Work"));
+    addEvent(s("_QM_"), s("Quick"), QDate(2026, 12, 11));
+    addEvent(s("Team"), s("Standup"), QDate(2026, 12, 11), s("09:00"));
+    addEvent(s("TEAM"), s("Retro"), QDate(2026, 12, 18));
+    frmOrg& planner = open(s("Work"));
+    ASSERT_EQ(planner.Combo1->count(), main().ListView1->count() + 1);
+    planner.SelectCategory(planner.Combo1->count() - 1);
+    EXPECT_EQ(titles(), (QStringList{s("Standup"), s("Retro")}));
+
+    whenModal([] {
+        Forms::Get<frmMesAdd>().Text1->setText(s("Daily standup"));
+        Forms::Get<frmMesAdd>().Command3->click();
+    });
+    planner.EditEvent();
+    EXPECT_EQ(stored().value(1).title, s("Daily standup"));
+    EXPECT_EQ(stored().value(1).category, s("Team"));
+    MsgBoxScript::Push(vbYes);
+    planner.DeleteEvent();
+    EXPECT_EQ(titles(), QStringList{s("Retro")});
 }
 
 TEST_F(Planner, OpeningTakesTheMainWindowsPlaceAndBackGivesItBack)

@@ -46,7 +46,9 @@ public:
     QString BoxText(int ordinal) const;
     void SetBoxText(int ordinal, const QString& text);
     // A stored group or sex text that no entry holds becomes an entry of its own, so
-    // that it is saved back as it was unless another entry is chosen.
+    // that it is saved back as it was unless another entry is chosen. A sex text of
+    // any language of the program shows as its entry in this one, and is saved back
+    // as it was while that entry stays chosen.
     void ShowGroup(const QString& storedName);
     void ShowSex(const QString& storedText);
     // The path into ImPath; the picture only when the path names a regular file that
@@ -136,4 +138,7 @@ private:
 
     QList<std::pair<QLabel*, const char*>> labels_;
     qint64 editedId_ = 0;
+    // The handed-over sex text another language wrote, and the entry it shows as.
+    QString storedSex_;
+    int storedSexEntry_ = -1;
 };
