@@ -9,8 +9,6 @@
 
 #include <QScopedValueRollback>
 
-#include <atomic>
-
 namespace {
 
 std::atomic<int> swapHolds{0};
@@ -19,7 +17,11 @@ std::atomic<int> swapHolds{0};
 
 StoreSwapHold::StoreSwapHold() { ++swapHolds; }
 
-StoreSwapHold::~StoreSwapHold() { --swapHolds; }
+void StoreSwapHold::End()
+{
+    if (!ended_.exchange(true))
+        --swapHolds;
+}
 
 bool StoreSwapHold::Held() { return swapHolds.load() > 0; }
 

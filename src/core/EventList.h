@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QTime>
 
+#include <atomic>
 #include <memory>
 
 class Connection;
@@ -69,14 +70,19 @@ private:
     std::unique_ptr<EventRowsReader> reader_;
 };
 
-// While one lives, a store is swapped under the running program (a restore stages
-// and swaps it): due reminders wait as under a modal dialog. Any thread may end one.
+// From its making until its end (or its destruction, whichever comes first), a store
+// is swapped under the running program (a restore stages and swaps it): due reminders
+// wait as under a modal dialog. Any thread may end one.
 class StoreSwapHold {
 public:
     StoreSwapHold();
-    ~StoreSwapHold();
+    ~StoreSwapHold() { End(); }
     StoreSwapHold(const StoreSwapHold&) = delete;
     StoreSwapHold& operator=(const StoreSwapHold&) = delete;
 
+    void End();
     static bool Held();
+
+private:
+    std::atomic<bool> ended_{false};
 };

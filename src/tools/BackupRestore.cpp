@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
+#include <QScopeGuard>
 #include <QSet>
 
 #include <tuple>
@@ -250,6 +251,16 @@ CopyOutcome prepareStaged(RestoreStage& stage)
     return CopyOutcome::Done;
 }
 
+// Due reminders wait until the swap or the drop of a stage is over, however long its
+// copies live.
+auto holdEndsWith(const RestoreStage& stage)
+{
+    return qScopeGuard([&stage] {
+        if (stage.hold)
+            stage.hold->End();
+    });
+}
+
 }  // namespace
 
 const DataKindInfo& KindInfo(DataKind kind) { return Kinds[static_cast<int>(kind)]; }
@@ -336,7 +347,7 @@ CopyOutcome Restore(DataKind kind, const QString& source)
 RestoreStage BeginRestore(DataKind kind, const QString& source)
 {
     RestoreStage stage;
-    stage.hold = std::make_shared<const StoreSwapHold>();
+    stage.hold = std::make_shared<StoreSwapHold>();
     stage.kind = kind;
     stage.source = source;
     stage.live = DatabasePath(kind);
@@ -364,12 +375,14 @@ void StageRestore(RestoreStage* stage)
 
 void DropRestore(const RestoreStage& stage)
 {
+    const auto ended = holdEndsWith(stage);
     if (stage.outcome == CopyOutcome::Done)
         DatabaseCopy::RemoveStaged(stage.staged);
 }
 
 CopyOutcome FinishRestore(const RestoreStage& stage)
 {
+    const auto ended = holdEndsWith(stage);
     if (stage.outcome != CopyOutcome::Done)
         return stage.outcome;
     const QString& live = stage.live;

@@ -66,8 +66,8 @@ CopyOutcome Restore(DataKind kind, const QString& source);
 // its ids and registry entries; it reads the live file through a connection of its
 // own and touches nothing else of the program. The swap then puts the staged copy in
 // the live file's place, and the event list reads the restored events; or a dropped
-// restore removes it and changes nothing. From the beginning until the last copy of
-// the stage is gone, due reminders wait.
+// restore removes it and changes nothing. From the beginning until the swap or the
+// drop is over, due reminders wait.
 struct RestoreStage {
     DataKind kind = DataKind::Events;
     QString source;
@@ -76,7 +76,7 @@ struct RestoreStage {
     QString staged;
     CopyOutcome outcome = CopyOutcome::Done;
     bool withoutEntries = false;  // an earlier version's events backup
-    std::shared_ptr<const StoreSwapHold> hold;
+    std::shared_ptr<StoreSwapHold> hold;  // shared by the stage's copies
 };
 // On the data environment's thread: what the staging needs of the live file.
 RestoreStage BeginRestore(DataKind kind, const QString& source);
