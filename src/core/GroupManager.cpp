@@ -43,6 +43,8 @@ void BuildGroupManager(Form& form, GroupManagerControls& c, const GroupManagerLa
     c.Combo1 = place<QComboBox>(c.Frame1, "Combo1", at.list);
     c.Command1 = place<QPushButton>(c.Frame1, "Command1", at.remove);
     c.Command0 = place<QPushButton>(&form, "Command0", at.exit);
+    c.Label2->setBuddy(c.Text1Name);
+    c.Label1->setBuddy(c.Combo1);
     QObject::connect(c.Command0, &QPushButton::clicked, &form, [window = &form] { Forms::Unload(window); });
     form.SetCancelButton(c.Command0);
 }

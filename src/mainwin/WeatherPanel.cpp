@@ -144,6 +144,8 @@ void WeatherPanel::ApplyLanguage()
     Label5->setText(GetLangText(s("mes311")));
     Command2->setText(GetLangText(s("mes312")));
     Image3->setToolTip(GetLangText(s("mes312")));
+    Image3->setAccessibleName(Image3->toolTip());
+    Combo3->setAccessibleName(GetLangText(s("mes419")));
     for (int i = 0; i < Combo3->count(); ++i) {
         if (const ForecastPeriod* period = entryPeriod(i))
             Combo3->setItemText(i, periodCaption(*period));

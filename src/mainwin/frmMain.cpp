@@ -209,6 +209,9 @@ void frmMain::applyLanguage()
     Label16->setText(GetLangText(s("mes241")));
     Label17->setText(GetLangText(s("mes313")));
     Label18->setText(GetLangText(s("mes314")));
+    ComboMonth->setAccessibleName(GetLangText(s("mes417")));
+    ComboYears->setAccessibleName(GetLangText(s("mes418")));
+    ListView1->setAccessibleName(GetLangText(s("mes420")));
     Weather->ApplyLanguage();
 }
 

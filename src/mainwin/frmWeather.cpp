@@ -40,6 +40,7 @@ frmWeather::frmWeather()
     Image2->setPixmap(WeatherPicture(s("_1_sun_cl.gif")));
     Image2->setCursor(Qt::PointingHandCursor);
     Image2->setToolTip(WeatherServicePage());
+    Image2->setAccessibleName(Image2->toolTip());
     OnClick(Image2, [this] { Image2_Click(); });
 
     Label12 = MakeControl<QLabel>(this, "Label12", 240, 600, 4440, 780);
@@ -74,6 +75,9 @@ void frmWeather::Form_Load()
     Label12->setText(GetLangText(s("mes306")));
     Frame2->setTitle(GetLangText(s("mes307")) + s(":"));
     Command1->setText(GetLangText(s("mes308")));
+    Text1->setAccessibleName(GetLangText(s("mes307")));
+    Combo1->setAccessibleName(GetLangText(s("mes122")));
+    Combo2->setAccessibleName(Combo1->accessibleName());
     Check1->setText(GetLangText(s("mes309")) + s(" - ° F"));
     Command3->setText(s("OK"));
     Command2->setText(GetLangText(s("cmd2")));

@@ -110,6 +110,7 @@ void frmWAB::buildIntroPage()
     lblSource = placed(new QLabel(fraIntro), "lblSource", 360, 1740, 9780, 255);
     txtSource = placed(new QLineEdit(fraIntro), "txtSource", 360, 2040, 6840, 345);
     txtSource->setReadOnly(true);
+    lblSource->setBuddy(txtSource);
     cmdFolder = placed(new QPushButton(fraIntro), "cmdFolder", 7320, 2025, 1380, 375);
     cmdFile = placed(new QPushButton(fraIntro), "cmdFile", 8760, 2025, 1380, 375);
     lblNote = wrappedLabel(fraIntro, "lblNote", 360, 2700, 9780, 780);
@@ -130,10 +131,12 @@ void frmWAB::buildTransferPage()
     auto* tree = placed(new LabelEditTree(fraTransfer), "tvFolders", 240, 480, 2820, 4800);
     tree->BeforeLabelEdit = [this](QTreeWidgetItem* node) { return tvFolders_BeforeLabelEdit(node); };
     tvFolders = tree;
+    lblFolders->setBuddy(tvFolders);
     tvFolders->setHeaderHidden(true);
     tvFolders->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
     lblContacts = placed(new QLabel(fraTransfer), "lblContacts", 3240, 180, 7020, 255);
     ListView1 = placed(new QTreeView(fraTransfer), "ListView1", 3240, 480, 7020, 4800);
+    lblContacts->setBuddy(ListView1);
     ListModel = new ContactListModel(lvContacts, this);
     ListView1->setModel(ListModel);
     ListView1->setRootIsDecorated(false);

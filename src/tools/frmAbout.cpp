@@ -65,6 +65,7 @@ frmAbout::frmAbout()
 
     lblLanguage = MakeControl<QLabel>(this, "lblLanguage", 240, 2700, 1560, 285);
     cboLanguage = MakeControl<QComboBox>(this, "cboLanguage", 1860, 2640, 2400, 375);
+    lblLanguage->setBuddy(cboLanguage);
     connect(cboLanguage, &QComboBox::currentIndexChanged, this, [this] { languageChanged_ = true; });
 
     cmdHomePage = MakeControl<QPushButton>(this, "cmdHomePage", 240, 3360, 2400, 435);

@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <utility>
@@ -105,6 +106,15 @@ void frmNote::ApplyLanguage()
     SetToolbarCaptions(Toolbar1, toolbarButtons_, ToolbarEntries);
     Command4->setText(GetLangText(s("mes190")));
     Command5->setText(GetLangText(s("mes191")));
+    Combo1->setAccessibleName(GetLangText(s("mes150")));
+    Tree1->setAccessibleName(GetLangText(s("mes189")));
+    Text1->setAccessibleName(GetLangText(s("mes177")));
+    RTB1->setAccessibleName(GetLangText(s("mes193")));
+    Command6->setAccessibleName(GetLangText(s("mes421")));
+    Command7->setAccessibleName(GetLangText(s("mes422")));
+    Command8->setAccessibleName(GetLangText(s("mes423")));
+    for (QToolButton* button : {Command6, Command7, Command8})
+        button->setToolTip(button->accessibleName());
 }
 
 void frmNote::Form_Activate()
