@@ -34,6 +34,9 @@
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QRadioButton>
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QLineEdit>
@@ -45,7 +48,25 @@
 #include <QToolBar>
 #include <QToolButton>
 
+// Qt's own way to offer a key to the shortcuts first, as a real key press does.
+Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
+                                               const QString& text = QString(), bool autorep = false,
+                                               ushort count = 1);
+
 namespace {
+
+// A key pressed and released where the focus is.
+void press(int key)
+{
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    if (qt_sendShortcutOverrideEvent(focus, 0, key, Qt::NoModifier))
+        return;
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(focus, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(focus, &up);
+}
 
 struct Window {
     const char* name;
@@ -65,7 +86,7 @@ const QList<Window>& windows()
     static const QList<Window> table = {
         {"main", [] () -> QWidget& { return mainShown(); }, {s("TextDay")}},
         {"dispatcher", [] () -> QWidget& { return Forms::Get<frmProcess>(); }},
-        {"reminder", [] () -> QWidget& { return Forms::Get<frmWindow>(); }, {s("")}},
+        {"reminder", [] () -> QWidget& { return Forms::Get<frmWindow>(); }, {s("Label")}},
         {"editor", [] () -> QWidget& { return Forms::Get<frmMesAdd>(); }},
         {"event chooser", [] () -> QWidget& { return Forms::Get<frmMesSelect>(); }},
         {"settings chooser", [] () -> QWidget& { return Forms::Get<frmSetSelect>(); }},
@@ -144,6 +165,32 @@ QString spokenName(const QWidget* widget)
     return name.trimmed();
 }
 
+// A dark scheme as desktops ship it.
+QPalette darkPalette()
+{
+    QPalette dark;
+    const QColor window(0x31, 0x36, 0x3b), base(0x23, 0x26, 0x29), text(0xef, 0xf0, 0xf1);
+    for (auto [role, colour] : {std::pair{QPalette::Window, window}, {QPalette::WindowText, text},
+                                {QPalette::Base, base}, {QPalette::AlternateBase, window}, {QPalette::Text, text},
+                                {QPalette::Button, window}, {QPalette::ButtonText, text},
+                                {QPalette::Highlight, QColor(0x3d, 0xae, 0xe9)}, {QPalette::HighlightedText, text},
+                                {QPalette::Link, QColor(0x1d, 0x99, 0xf3)}, {QPalette::ToolTipBase, window},
+                                {QPalette::ToolTipText, text}, {QPalette::PlaceholderText, QColor(0xa1, 0xa9, 0xb1)}})
+        dark.setColor(role, colour);
+    return dark;
+}
+
+// The colour a widget's text is drawn on: that of the nearest widget up that paints
+// its own background.
+QColor backgroundOf(const QWidget* widget)
+{
+    for (const QWidget* up = widget; up; up = up->parentWidget()) {
+        if (up->autoFillBackground() || up->isWindow())
+            return up->palette().color(up->backgroundRole());
+    }
+    return {};
+}
+
 class WindowAccess : public PhoneBookTest, public ::testing::WithParamInterface<const char*> {
 protected:
     QString Language() const override { return s(GetParam()); }
@@ -177,6 +224,97 @@ TEST_P(WindowAccess, EveryFieldAndPictureButtonHasAName)
                 << widget->metaObject()->className();
         }
     }
+}
+
+TEST_P(WindowAccess, TextsStandOutUnderADarkPalette)
+{
+    const QPalette before = QApplication::palette();
+    QApplication::setStyle(QStyleFactory::create(s("Fusion")));
+    QApplication::setPalette(darkPalette());
+    for (const Window& window : windows()) {
+        QWidget& shown = window.open();
+        for (QWidget* widget : shown.findChildren<QWidget*>()) {
+            const auto* label = qobject_cast<const QLabel*>(widget);
+            const bool text = (label && label->pixmap().isNull() && !label->text().isEmpty())
+                || qobject_cast<const QCheckBox*>(widget) || qobject_cast<const QRadioButton*>(widget)
+                || qobject_cast<const QGroupBox*>(widget);
+            const QString name = widget->objectName();
+            if (!text || widget->window() != &shown
+                || std::any_of(window.fixedColours.begin(), window.fixedColours.end(),
+                               [&name](const QString& prefix) { return name.startsWith(prefix); }))
+                continue;
+            const QColor fore = widget->palette().color(widget->foregroundRole());
+            EXPECT_GE(ContrastRatio(fore, backgroundOf(widget)), 4.5)
+                << window.name << ": " << name.toStdString() << " " << fore.name().toStdString() << " on "
+                << backgroundOf(widget).name().toStdString();
+        }
+    }
+    QApplication::setPalette(before);
+}
+
+TEST_P(WindowAccess, TheMainWindowsCommandsAreReachedAndStartedByKey)
+{
+    frmMain& window = mainShown();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(PumpUntil([&window] { return window.isActiveWindow(); }));
+    // The toolbar's commands are recorded instead of run.
+    const struct {
+        int index;
+        const char* caption;
+        int key;
+    } commands[] = {{2, "mnu0", Qt::Key_F2}, {4, "mnu1", Qt::Key_F3},  {6, "mnu2", Qt::Key_F4},
+                    {8, "mnu3", Qt::Key_F5}, {11, "mnu5", Qt::Key_F6}, {13, "mnu6", Qt::Key_F7},
+                    {15, "mnu7", Qt::Key_F8}, {17, "mnu8", Qt::Key_F9}, {19, "mnu9", Qt::Key_F1}};
+    QList<int> started;
+    for (const auto& command : commands) {
+        QAction* button = window.ToolbarButton(command.index);
+        QObject::disconnect(button, &QAction::triggered, nullptr, nullptr);
+        QObject::connect(button, &QAction::triggered, [&started, &command] { started.append(command.index); });
+    }
+
+    // Tab goes round every control once.
+    window.ComboMonth->setFocus();
+    QList<QWidget*> order;
+    while (!order.contains(QApplication::focusWidget()) && order.size() < 100) {
+        order.append(QApplication::focusWidget());
+        press(Qt::Key_Tab);
+    }
+    EXPECT_TRUE(order.contains(window.Label43));
+    EXPECT_TRUE(order.contains(window.Weather->Command2));
+    EXPECT_TRUE(order.contains(window.ListView1));
+
+    for (const auto& command : commands) {
+        QAction* button = window.ToolbarButton(command.index);
+        QWidget* shown = window.Toolbar1->widgetForAction(button);
+        EXPECT_EQ(button->text(), GetLangText(s(command.caption)));
+        EXPECT_TRUE(button->toolTip().contains(QKeySequence(command.key).toString(QKeySequence::NativeText)));
+        ASSERT_TRUE(order.contains(shown)) << command.caption;
+        for (int key : {Qt::Key_Space, Qt::Key_Return}) {
+            shown->setFocus();
+            started.clear();
+            press(key);
+            EXPECT_EQ(started, QList<int>{command.index}) << command.caption << " " << key;
+        }
+        window.ComboMonth->setFocus();
+        started.clear();
+        press(command.key);
+        EXPECT_EQ(started, QList<int>{command.index}) << command.caption;
+    }
+
+    // "Today" brings the calendar back from another year.
+    window.ComboYears->setCurrentIndex(3);
+    window.Label43->setFocus();
+    press(Qt::Key_Return);
+    EXPECT_EQ(window.ComboYears->currentIndex(), 10);
+
+    bool setUp = false;
+    whenShown<frmWeather>([&setUp](frmWeather& setup) {
+        setUp = true;
+        setup.Command2->click();
+    });
+    window.Weather->Command2->setFocus();
+    press(Qt::Key_Space);
+    EXPECT_TRUE(setUp);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, WindowAccess, ::testing::Values("English", "Russian"));

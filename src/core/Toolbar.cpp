@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QFontMetrics>
+#include <QKeySequence>
 #include <QToolBar>
 
 #include <algorithm>
@@ -53,6 +54,9 @@ QToolBar* BuildToolbar(QWidget* window, int widthTwips, std::span<const ToolbarE
         }
         QAction* button = toolbar->addAction(QString());
         button->setObjectName(QStringLiteral("Toolbar1_%1").arg(index));
+        toolbar->widgetForAction(button)->setFocusPolicy(Qt::TabFocus);
+        if (entry->shortcut)
+            button->setShortcut(QKeySequence(QString::fromLatin1(entry->shortcut)));
         QObject::connect(button, &QAction::triggered, window, [onClick, index] { onClick(index); });
         buttons->append(button);
     }
@@ -71,6 +75,10 @@ void SetToolbarCaptions(QToolBar* toolbar, const QList<QAction*>& buttons, std::
         QAction* button = ToolbarButtonAt(buttons, entry.index);
         button->setText(GetLangText(QString::fromLatin1(entry.captionKey)));
         button->setIconText(twoLinesWhenLong(button->text(), toolbar->fontMetrics()));
+        // The name stays the caption; the key goes in the tooltip.
+        if (!button->shortcut().isEmpty())
+            button->setToolTip(button->text() + QStringLiteral(" (")
+                               + button->shortcut().toString(QKeySequence::NativeText) + QLatin1Char(')'));
     }
 }
 

@@ -115,11 +115,7 @@ void frmWAB::buildIntroPage()
     cmdFile = placed(new QPushButton(fraIntro), "cmdFile", 8760, 2025, 1380, 375);
     lblNote = wrappedLabel(fraIntro, "lblNote", 360, 2700, 9780, 780);
     lblLicence = placed(new QLabel(fraIntro), "lblLicence", 360, 3540, 9780, 255);
-    lblLicence->setCursor(Qt::PointingHandCursor);
-    QFont link = lblLicence->font();
-    link.setUnderline(true);
-    lblLicence->setFont(link);
-    lblLicence->setStyleSheet(s("color: #0645ad"));
+    ShowAsLink(lblLicence);
     lblNext = placed(new QLabel(fraIntro), "lblNext", 360, 4860, 9780, 255);
 }
 

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTextEdit>
 #include <QTimer>
+#include <QToolButton>
 
 #include <map>
 
@@ -174,8 +175,13 @@ void Form::keyPressEvent(QKeyEvent* event)
             cancelButton_->click();
         return;
     }
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && plain && defaultButton_
-        && !takesEnter(focusWidget())) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    // A tool button (a toolbar's) starts on Enter as a push button does.
+    if (enter && plain && qobject_cast<QToolButton*>(focusWidget())) {
+        static_cast<QToolButton*>(focusWidget())->click();
+        return;
+    }
+    if (enter && plain && defaultButton_ && !takesEnter(focusWidget())) {
         if (defaultButton_->isEnabled())
             defaultButton_->click();
         return;

@@ -50,13 +50,7 @@ frmAbout::frmAbout()
     lblCredits = AddDescription(this, "lblCredits", 1200, 1290, 4920, 570);
 
     lblHomePage = MakeControl<QLabel>(this, "lblHomePage", 1200, 1920, 4920, 285);
-    QPalette link = lblHomePage->palette();
-    link.setColor(QPalette::WindowText, link.color(QPalette::Link));
-    lblHomePage->setPalette(link);
-    QFont underlined = lblHomePage->font();
-    underlined.setUnderline(true);
-    lblHomePage->setFont(underlined);
-    lblHomePage->setCursor(Qt::PointingHandCursor);
+    ShowAsLink(lblHomePage);
     OnClick(lblHomePage, [this] { cmdHomePage_Click(); });
 
     auto* line = MakeControl<QFrame>(this, "Line1", 240, 2400, 5880, 30);
