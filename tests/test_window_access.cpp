@@ -55,22 +55,23 @@ Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int 
 
 namespace {
 
-// A key pressed and released where the focus is.
-void press(int key)
+// A key pressed and released where the focus is, or on a window without focus.
+void press(int key, QWidget* target = QApplication::focusWidget())
 {
-    QWidget* focus = QApplication::focusWidget();
-    ASSERT_NE(focus, nullptr);
-    if (qt_sendShortcutOverrideEvent(focus, 0, key, Qt::NoModifier))
+    ASSERT_NE(target, nullptr);
+    if (qt_sendShortcutOverrideEvent(target, 0, key, Qt::NoModifier))
         return;
     QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
-    QApplication::sendEvent(focus, &down);
+    QApplication::sendEvent(target, &down);
     QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier);
-    QApplication::sendEvent(focus, &up);
+    QApplication::sendEvent(target, &up);
 }
 
 struct Window {
     const char* name;
     std::function<QWidget&()> open;
+    // A dialog, confirmed with Enter and cancelled with Esc.
+    bool dialog = false;
     // Labels whose colours the user or the day states fix.
     QStringList fixedColours = {};
 };
@@ -84,40 +85,41 @@ frmMain& mainShown()
 const QList<Window>& windows()
 {
     static const QList<Window> table = {
-        {"main", [] () -> QWidget& { return mainShown(); }, {s("TextDay")}},
+        {"main", [] () -> QWidget& { return mainShown(); }, false, {s("TextDay")}},
         {"dispatcher", [] () -> QWidget& { return Forms::Get<frmProcess>(); }},
-        {"reminder", [] () -> QWidget& { return Forms::Get<frmWindow>(); }, {s("Label")}},
-        {"editor", [] () -> QWidget& { return Forms::Get<frmMesAdd>(); }},
-        {"event chooser", [] () -> QWidget& { return Forms::Get<frmMesSelect>(); }},
-        {"settings chooser", [] () -> QWidget& { return Forms::Get<frmSetSelect>(); }},
-        {"anniversary", [] () -> QWidget& { return Forms::Get<frmCaseMsr>(); }},
-        {"reminder options", [] () -> QWidget& { return Forms::Get<frmOptions>(); }, {s("Swatch")}},
+        {"reminder", [] () -> QWidget& { return Forms::Get<frmWindow>(); }, false, {s("Label")}},
+        {"editor", [] () -> QWidget& { return Forms::Get<frmMesAdd>(); }, true},
+        {"event chooser", [] () -> QWidget& { return Forms::Get<frmMesSelect>(); }, true},
+        {"settings chooser", [] () -> QWidget& { return Forms::Get<frmSetSelect>(); }, true},
+        {"anniversary", [] () -> QWidget& { return Forms::Get<frmCaseMsr>(); }, true},
+        {"reminder options", [] () -> QWidget& { return Forms::Get<frmOptions>(); }, true, {s("Swatch")}},
         {"planner",
          [] () -> QWidget& {
              mainShown().ListView1->setCurrentRow(0);
              Forms::Get<frmMain>().ListView1_DblClick();
              return Forms::Get<frmOrg>();
          }},
-        {"category editor", [] () -> QWidget& { return Forms::Get<frmIconAdd>(); }},
-        {"weather", [] () -> QWidget& { return Forms::Get<frmWeather>(); }},
+        {"category editor", [] () -> QWidget& { return Forms::Get<frmIconAdd>(); }, true},
+        {"weather", [] () -> QWidget& { return Forms::Get<frmWeather>(); }, true},
         {"phone book", [] () -> QWidget& { return Forms::Get<frmPhones>(); }},
-        {"card", [] () -> QWidget& { return Forms::Get<frmCntAdd>(); }},
-        {"search", [] () -> QWidget& { return Forms::Get<frmCntSearch>(); }},
-        {"columns", [] () -> QWidget& { return Forms::Get<frmCntTable>(); }},
-        {"contact groups", [] () -> QWidget& { return Forms::Get<frmGroupes>(); }},
+        {"card", [] () -> QWidget& { return Forms::Get<frmCntAdd>(); }, true},
+        {"search", [] () -> QWidget& { return Forms::Get<frmCntSearch>(); }, true},
+        {"columns", [] () -> QWidget& { return Forms::Get<frmCntTable>(); }, true},
+        {"contact groups", [] () -> QWidget& { return Forms::Get<frmGroupes>(); }, true},
         {"import",
          [] () -> QWidget& {
              Forms::Get<frmPhones>();
              return Forms::Get<frmWAB>();
-         }},
-        {"about", [] () -> QWidget& { return Forms::Get<frmAbout>(); }},
-        {"backup", [] () -> QWidget& { return Forms::Get<frmBackUp>(); }},
-        {"reports", [] () -> QWidget& { return Forms::Get<frmReports>(); }},
-        {"support", [] () -> QWidget& { return Forms::Get<frmSupport>(); }},
+         },
+         true},
+        {"about", [] () -> QWidget& { return Forms::Get<frmAbout>(); }, true},
+        {"backup", [] () -> QWidget& { return Forms::Get<frmBackUp>(); }, true},
+        {"reports", [] () -> QWidget& { return Forms::Get<frmReports>(); }, true},
+        {"support", [] () -> QWidget& { return Forms::Get<frmSupport>(); }, true},
         {"tasks", [] () -> QWidget& { return Forms::Get<frmBus>(); }},
-        {"task settings", [] () -> QWidget& { return Forms::Get<frmBusAdd>(); }},
+        {"task settings", [] () -> QWidget& { return Forms::Get<frmBusAdd>(); }, true},
         {"notes", [] () -> QWidget& { return Forms::Get<frmNote>(); }},
-        {"note groups", [] () -> QWidget& { return Forms::Get<frmNoteGroupes>(); }},
+        {"note groups", [] () -> QWidget& { return Forms::Get<frmNoteGroupes>(); }, true},
     };
     return table;
 }
@@ -250,6 +252,32 @@ TEST_P(WindowAccess, TextsStandOutUnderADarkPalette)
         }
     }
     QApplication::setPalette(before);
+}
+
+TEST_P(WindowAccess, EveryDialogIsConfirmedWithEnterAndCancelledWithEsc)
+{
+    for (const Window& window : windows()) {
+        if (!window.dialog)
+            continue;
+        auto* dialog = qobject_cast<Form*>(&window.open());
+        ASSERT_NE(dialog, nullptr) << window.name;
+        dialog->show();
+        // What OK does is tested with each dialog; here only that Enter reaches it.
+        QAbstractButton* confirm = dialog->DefaultButton();
+        ASSERT_NE(confirm, nullptr) << window.name;
+        QObject::disconnect(confirm, &QAbstractButton::clicked, nullptr, nullptr);
+        bool confirmed = false;
+        QObject::connect(confirm, &QAbstractButton::clicked, [&confirmed] { confirmed = true; });
+        confirm->setEnabled(true);
+        if (QWidget* focus = dialog->focusWidget())
+            focus->clearFocus();
+        press(Qt::Key_Return, dialog);
+        EXPECT_TRUE(confirmed) << window.name;
+
+        const QPointer<Form> open(dialog);
+        press(Qt::Key_Escape, dialog);
+        EXPECT_TRUE(!open || open->IsUnloading() || !open->isVisible()) << window.name;
+    }
 }
 
 TEST_P(WindowAccess, TheMainWindowsCommandsAreReachedAndStartedByKey)

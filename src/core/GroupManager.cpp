@@ -47,6 +47,7 @@ void BuildGroupManager(Form& form, GroupManagerControls& c, const GroupManagerLa
     c.Label1->setBuddy(c.Combo1);
     QObject::connect(c.Command0, &QPushButton::clicked, &form, [window = &form] { Forms::Unload(window); });
     form.SetCancelButton(c.Command0);
+    form.SetDefaultButton(c.Command2);
 }
 
 void ApplyGroupManagerTexts(Form& form, const GroupManagerControls& c, const char* tabKey)

@@ -116,6 +116,7 @@ frmOptions::frmOptions()
     connect(cmdOK, &QPushButton::clicked, this, &frmOptions::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmOptions::cmdCancel_Click);
     SetCancelButton(cmdCancel);
+    SetDefaultButton(cmdOK);
 }
 
 frmOptions::~frmOptions() = default;

@@ -54,6 +54,8 @@ frmWeather::frmWeather()
     Combo2 = MakeControl<QComboBox>(Frame2, "Combo2", 180, 900, 4860, 375);
     Combo1->hide();
     Combo2->hide();
+    // Enter in the city box searches; elsewhere it is OK.
+    Text1->setProperty("takesEnter", true);
     connect(Text1, &QLineEdit::returnPressed, this, &frmWeather::Command1_Click);
     connect(Command1, &QPushButton::clicked, this, &frmWeather::Command1_Click);
     connect(Combo1, &QComboBox::currentIndexChanged, this, &frmWeather::Combo1_Click);
@@ -65,6 +67,7 @@ frmWeather::frmWeather()
     connect(Command3, &QPushButton::clicked, this, &frmWeather::Command3_Click);
     connect(Command2, &QPushButton::clicked, this, &frmWeather::Command2_Click);
     SetCancelButton(Command2);
+    SetDefaultButton(Command3);
 }
 
 void frmWeather::Form_Load()

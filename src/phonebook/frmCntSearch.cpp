@@ -68,6 +68,7 @@ frmCntSearch::frmCntSearch()
     connect(CmdReset, &QPushButton::clicked, this, &frmCntSearch::CmdReset_Click);
     connect(cmdCancel, &QPushButton::clicked, this, [this] { Forms::Unload(this); });
     SetCancelButton(cmdCancel);
+    SetDefaultButton(cmdOK);
     qApp->installEventFilter(this);
 }
 

@@ -240,7 +240,7 @@ void frmWAB::cmdNext_Click()
     cmdTransfer->show();
     cmdSelectAll->show();
     cmdDeselectAll->show();
-    SetDefaultButton(nullptr);
+    SetDefaultButton(cmdTransfer);
     tvFolders->setFocus();
 }
 

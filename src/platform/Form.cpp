@@ -96,7 +96,7 @@ bool holdsOpenDialog(const QWidget* widget)
 
 bool takesEnter(QWidget* focus)
 {
-    return qobject_cast<QTextEdit*>(focus) || qobject_cast<QPlainTextEdit*>(focus)
+    return (focus && focus->property("takesEnter").toBool()) || qobject_cast<QTextEdit*>(focus) || qobject_cast<QPlainTextEdit*>(focus)
         || qobject_cast<QPushButton*>(focus)
         || (qobject_cast<QComboBox*>(focus) && static_cast<QComboBox*>(focus)->isEditable());
 }
@@ -182,7 +182,7 @@ void Form::keyPressEvent(QKeyEvent* event)
         return;
     }
     if (enter && plain && defaultButton_ && !takesEnter(focusWidget())) {
-        if (defaultButton_->isEnabled())
+        if (defaultButton_->isEnabled() && defaultButton_->isVisibleTo(this))
             defaultButton_->click();
         return;
     }

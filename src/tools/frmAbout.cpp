@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSignalBlocker>
 
 namespace {
@@ -68,6 +69,9 @@ frmAbout::frmAbout()
     connect(cmdHomePage, &QPushButton::clicked, this, &frmAbout::cmdHomePage_Click);
     connect(cmdOK, &QPushButton::clicked, this, &frmAbout::cmdOK_Click);
     SetDefaultButton(cmdOK);
+    // Esc closes the box as its title bar does: a language chosen is not stored.
+    auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(close, &QShortcut::activated, this, [this] { Forms::Unload(this, UnloadMode::ControlMenu); });
     // A language file's texts are never taken for markup.
     for (QLabel* label : findChildren<QLabel*>())
         label->setTextFormat(Qt::PlainText);

@@ -67,6 +67,7 @@ frmSupport::frmSupport()
     connect(cmdGet, &QPushButton::clicked, this, &frmSupport::cmdGet_Click);
     connect(cmdExit, &QPushButton::clicked, this, &frmSupport::cmdExit_Click);
     SetCancelButton(cmdExit);
+    SetDefaultButton(cmdNext);
 }
 
 void frmSupport::Form_Load()
