@@ -5,6 +5,7 @@
 
 #include "test_event_fixture.h"
 #include "test_phonebook_fixture.h"
+#include "test_screens.h"
 #include "vcard_fixtures.h"
 
 #include "core/Colors.h"
@@ -74,6 +75,8 @@ struct Window {
     bool dialog = false;
     // Labels whose colours the user or the day states fix.
     QStringList fixedColours = {};
+    // Saved as a picture under the dark palette, for a person to look at.
+    bool pictured = false;
 };
 
 frmMain& mainShown()
@@ -85,10 +88,10 @@ frmMain& mainShown()
 const QList<Window>& windows()
 {
     static const QList<Window> table = {
-        {"main", [] () -> QWidget& { return mainShown(); }, false, {s("TextDay")}},
+        {"main", [] () -> QWidget& { return mainShown(); }, false, {s("TextDay")}, true},
         {"dispatcher", [] () -> QWidget& { return Forms::Get<frmProcess>(); }},
-        {"reminder", [] () -> QWidget& { return Forms::Get<frmWindow>(); }, false, {s("Label")}},
-        {"editor", [] () -> QWidget& { return Forms::Get<frmMesAdd>(); }, true},
+        {"reminder", [] () -> QWidget& { return Forms::Get<frmWindow>(); }, false, {s("Label")}, true},
+        {"editor", [] () -> QWidget& { return Forms::Get<frmMesAdd>(); }, true, {}, true},
         {"event chooser", [] () -> QWidget& { return Forms::Get<frmMesSelect>(); }, true},
         {"settings chooser", [] () -> QWidget& { return Forms::Get<frmSetSelect>(); }, true},
         {"anniversary", [] () -> QWidget& { return Forms::Get<frmCaseMsr>(); }, true},
@@ -98,10 +101,11 @@ const QList<Window>& windows()
              mainShown().ListView1->setCurrentRow(0);
              Forms::Get<frmMain>().ListView1_DblClick();
              return Forms::Get<frmOrg>();
-         }},
+         },
+         false, {}, true},
         {"category editor", [] () -> QWidget& { return Forms::Get<frmIconAdd>(); }, true},
         {"weather", [] () -> QWidget& { return Forms::Get<frmWeather>(); }, true},
-        {"phone book", [] () -> QWidget& { return Forms::Get<frmPhones>(); }},
+        {"phone book", [] () -> QWidget& { return Forms::Get<frmPhones>(); }, false, {}, true},
         {"card", [] () -> QWidget& { return Forms::Get<frmCntAdd>(); }, true},
         {"search", [] () -> QWidget& { return Forms::Get<frmCntSearch>(); }, true},
         {"columns", [] () -> QWidget& { return Forms::Get<frmCntTable>(); }, true},
@@ -111,14 +115,14 @@ const QList<Window>& windows()
              Forms::Get<frmPhones>();
              return Forms::Get<frmWAB>();
          },
-         true},
+         true, {}, true},
         {"about", [] () -> QWidget& { return Forms::Get<frmAbout>(); }, true},
-        {"backup", [] () -> QWidget& { return Forms::Get<frmBackUp>(); }, true},
+        {"backup", [] () -> QWidget& { return Forms::Get<frmBackUp>(); }, true, {}, true},
         {"reports", [] () -> QWidget& { return Forms::Get<frmReports>(); }, true},
         {"support", [] () -> QWidget& { return Forms::Get<frmSupport>(); }, true},
         {"tasks", [] () -> QWidget& { return Forms::Get<frmBus>(); }},
         {"task settings", [] () -> QWidget& { return Forms::Get<frmBusAdd>(); }, true},
-        {"notes", [] () -> QWidget& { return Forms::Get<frmNote>(); }},
+        {"notes", [] () -> QWidget& { return Forms::Get<frmNote>(); }, false, {}, true},
         {"note groups", [] () -> QWidget& { return Forms::Get<frmNoteGroupes>(); }, true},
     };
     return table;
@@ -249,6 +253,11 @@ TEST_P(WindowAccess, TextsStandOutUnderADarkPalette)
             EXPECT_GE(ContrastRatio(fore, backgroundOf(widget)), 4.5)
                 << window.name << ": " << name.toStdString() << " " << fore.name().toStdString() << " on "
                 << backgroundOf(widget).name().toStdString();
+        }
+        if (window.pictured) {
+            shown.show();
+            SaveScreen(shown, s("dark-") + s(window.name).replace(QLatin1Char(' '), QLatin1Char('-')) + s("-")
+                                  + Language());
         }
     }
     QApplication::setPalette(before);
