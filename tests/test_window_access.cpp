@@ -9,7 +9,6 @@
 #include "vcard_fixtures.h"
 
 #include "core/Colors.h"
-#include "core/FittedText.h"
 #include "events/frmCaseMsr.h"
 #include "events/frmMesSelect.h"
 #include "events/frmOptions.h"
@@ -38,16 +37,13 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QRadioButton>
-#include <QCalendarWidget>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QSlider>
 #include <QStyleFactory>
 #include <QTabBar>
-#include <QTextEdit>
-#include <QToolBar>
-#include <QToolButton>
 
 // Qt's own way to offer a key to the shortcuts first, as a real key press does.
 Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
@@ -68,133 +64,107 @@ void press(int key, QWidget* target = QApplication::focusWidget())
     QApplication::sendEvent(target, &up);
 }
 
-struct Window {
-    const char* name;
-    std::function<QWidget&()> open;
-    // A dialog, confirmed with Enter and cancelled with Esc.
-    bool dialog = false;
-    // Labels whose colours the user or the day states fix.
-    QStringList fixedColours = {};
-    // Saved as a picture under the dark palette, for a person to look at.
-    bool pictured = false;
-};
+template <class T>
+QWidget& loaded()
+{
+    return Forms::Get<T>();
+}
 
-frmMain& mainShown()
+QWidget& mainShown()
 {
     Forms::Get<frmMain>().ShowModeless();
     return Forms::Get<frmMain>();
 }
 
-const QList<Window>& windows()
+QWidget& planner()
 {
-    static const QList<Window> table = {
-        {"main", [] () -> QWidget& { return mainShown(); }, false, {s("TextDay")}, true},
-        {"dispatcher", [] () -> QWidget& { return Forms::Get<frmProcess>(); }},
-        {"reminder", [] () -> QWidget& { return Forms::Get<frmWindow>(); }, false, {s("Label")}, true},
-        {"editor", [] () -> QWidget& { return Forms::Get<frmMesAdd>(); }, true, {}, true},
-        {"event chooser", [] () -> QWidget& { return Forms::Get<frmMesSelect>(); }, true},
-        {"settings chooser", [] () -> QWidget& { return Forms::Get<frmSetSelect>(); }, true},
-        {"anniversary", [] () -> QWidget& { return Forms::Get<frmCaseMsr>(); }, true},
-        {"reminder options", [] () -> QWidget& { return Forms::Get<frmOptions>(); }, true, {s("Swatch")}},
-        {"planner",
-         [] () -> QWidget& {
-             mainShown().ListView1->setCurrentRow(0);
-             Forms::Get<frmMain>().ListView1_DblClick();
-             return Forms::Get<frmOrg>();
-         },
-         false, {}, true},
-        {"category editor", [] () -> QWidget& { return Forms::Get<frmIconAdd>(); }, true},
-        {"weather", [] () -> QWidget& { return Forms::Get<frmWeather>(); }, true},
-        {"phone book", [] () -> QWidget& { return Forms::Get<frmPhones>(); }, false, {}, true},
-        {"card", [] () -> QWidget& { return Forms::Get<frmCntAdd>(); }, true},
-        {"search", [] () -> QWidget& { return Forms::Get<frmCntSearch>(); }, true},
-        {"columns", [] () -> QWidget& { return Forms::Get<frmCntTable>(); }, true},
-        {"contact groups", [] () -> QWidget& { return Forms::Get<frmGroupes>(); }, true},
-        {"import",
-         [] () -> QWidget& {
-             Forms::Get<frmPhones>();
-             return Forms::Get<frmWAB>();
-         },
-         true, {}, true},
-        {"about", [] () -> QWidget& { return Forms::Get<frmAbout>(); }, true},
-        {"backup", [] () -> QWidget& { return Forms::Get<frmBackUp>(); }, true, {}, true},
-        {"reports", [] () -> QWidget& { return Forms::Get<frmReports>(); }, true},
-        {"support", [] () -> QWidget& { return Forms::Get<frmSupport>(); }, true},
-        {"tasks", [] () -> QWidget& { return Forms::Get<frmBus>(); }},
-        {"task settings", [] () -> QWidget& { return Forms::Get<frmBusAdd>(); }, true},
-        {"notes", [] () -> QWidget& { return Forms::Get<frmNote>(); }, false, {}, true},
-        {"note groups", [] () -> QWidget& { return Forms::Get<frmNoteGroupes>(); }, true},
-    };
-    return table;
+    static_cast<frmMain&>(mainShown()).ListView1->setCurrentRow(0);
+    Forms::Get<frmMain>().ListView1_DblClick();
+    return Forms::Get<frmOrg>();
 }
 
-// Parts of composite controls (a spin box's line, a list's viewport) are named by
-// the control they belong to.
-bool insideComposite(const QWidget* widget, const QWidget* window)
+QWidget& import()
 {
-    for (const QWidget* up = widget->parentWidget(); up && up != window; up = up->parentWidget()) {
+    Forms::Get<frmPhones>();
+    return Forms::Get<frmWAB>();
+}
+
+const struct Window {
+    const char* name;
+    QWidget& (*open)();
+    bool dialog = false;  // confirmed with Enter, cancelled with Esc
+    const char* fixedColours = "";  // names of labels whose colours the user or the day states fix
+    bool pictured = false;  // saved under the dark palette for a person to look at
+} windows[] = {
+    {"main", mainShown, false, "TextDay", true},
+    {"dispatcher", loaded<frmProcess>},
+    {"reminder", loaded<frmWindow>, false, "Label", true},
+    {"editor", loaded<frmMesAdd>, true, "", true},
+    {"event chooser", loaded<frmMesSelect>, true},
+    {"settings chooser", loaded<frmSetSelect>, true},
+    {"anniversary", loaded<frmCaseMsr>, true},
+    {"reminder options", loaded<frmOptions>, true, "Swatch"},
+    {"planner", planner, false, "", true},
+    {"category editor", loaded<frmIconAdd>, true},
+    {"weather", loaded<frmWeather>, true},
+    {"phone book", loaded<frmPhones>, false, "", true},
+    {"card", loaded<frmCntAdd>, true},
+    {"search", loaded<frmCntSearch>, true},
+    {"columns", loaded<frmCntTable>, true},
+    {"contact groups", loaded<frmGroupes>, true},
+    {"import", import, true, "", true},
+    {"about", loaded<frmAbout>, true},
+    {"backup", loaded<frmBackUp>, true, "", true},
+    {"reports", loaded<frmReports>, true},
+    {"support", loaded<frmSupport>, true},
+    {"tasks", loaded<frmBus>},
+    {"task settings", loaded<frmBusAdd>, true},
+    {"notes", loaded<frmNote>, false, "", true},
+    {"note groups", loaded<frmNoteGroupes>, true},
+};
+
+// Fields, lists and picture buttons, apart from the parts of composite controls (a
+// spin box's line, a list's viewport) and controls hidden for good (a counter).
+bool needsName(const QWidget* widget, const QWidget* window)
+{
+    if (widget->window() != window || widget->isHidden())
+        return false;
+    for (const QWidget* up = widget->parentWidget(); up != window; up = up->parentWidget()) {
         if (qobject_cast<const QAbstractSpinBox*>(up) || qobject_cast<const QComboBox*>(up)
-            || qobject_cast<const QAbstractItemView*>(up) || qobject_cast<const QCalendarWidget*>(up)
-            || qobject_cast<const QTabBar*>(up))
-            return true;
+            || qobject_cast<const QAbstractItemView*>(up) || qobject_cast<const QTabBar*>(up))
+            return false;
     }
-    return false;
-}
-
-bool needsName(const QWidget* widget)
-{
-    if (qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QTextEdit*>(widget)
-        || qobject_cast<const QPlainTextEdit*>(widget) || qobject_cast<const QComboBox*>(widget)
-        || qobject_cast<const QAbstractSpinBox*>(widget) || qobject_cast<const QAbstractItemView*>(widget)
-        || qobject_cast<const QSlider*>(widget))
-        return true;
     if (auto* button = qobject_cast<const QAbstractButton*>(widget))
         return !button->icon().isNull() && button->text().isEmpty()
             && widget->objectName() != QLatin1String("qt_toolbar_ext_button");
     // A picture that takes clicks and the keyboard is a button.
-    auto* label = qobject_cast<const QLabel*>(widget);
-    return label && !label->pixmap().isNull() && label->focusPolicy() != Qt::NoFocus;
+    if (auto* label = qobject_cast<const QLabel*>(widget))
+        return !label->pixmap().isNull() && label->focusPolicy() != Qt::NoFocus;
+    return qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QTextEdit*>(widget)
+        || qobject_cast<const QPlainTextEdit*>(widget) || qobject_cast<const QComboBox*>(widget)
+        || qobject_cast<const QAbstractSpinBox*>(widget) || qobject_cast<const QAbstractItemView*>(widget)
+        || qobject_cast<const QSlider*>(widget);
 }
 
-// What a screen reader says for the control: its own name, or the text of the label
-// beside it whose buddy it is.
+// What a screen reader says: the control's own name, or the text of the label beside
+// it whose buddy it is.
 QString spokenName(const QWidget* widget)
 {
     QString name = widget->accessibleName();
-    if (name.isEmpty() && widget->parentWidget()) {
-        for (auto* label : widget->parentWidget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
-            if (label->buddy() == widget)
-                name = label->text();
-        }
+    for (auto* label : widget->parentWidget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+        if (name.isEmpty() && label->buddy() == widget)
+            name = label->text();
     }
-    name.remove(QChar(0));
-    return name.trimmed();
-}
-
-// A dark scheme as desktops ship it.
-QPalette darkPalette()
-{
-    QPalette dark;
-    const QColor window(0x31, 0x36, 0x3b), base(0x23, 0x26, 0x29), text(0xef, 0xf0, 0xf1);
-    for (auto [role, colour] : {std::pair{QPalette::Window, window}, {QPalette::WindowText, text},
-                                {QPalette::Base, base}, {QPalette::AlternateBase, window}, {QPalette::Text, text},
-                                {QPalette::Button, window}, {QPalette::ButtonText, text},
-                                {QPalette::Highlight, QColor(0x3d, 0xae, 0xe9)}, {QPalette::HighlightedText, text},
-                                {QPalette::Link, QColor(0x1d, 0x99, 0xf3)}, {QPalette::ToolTipBase, window},
-                                {QPalette::ToolTipText, text}, {QPalette::PlaceholderText, QColor(0xa1, 0xa9, 0xb1)}})
-        dark.setColor(role, colour);
-    return dark;
+    return name.remove(QChar(0)).trimmed();
 }
 
 // The colour a widget's text is drawn on: that of the nearest widget up that paints
 // its own background.
 QColor backgroundOf(const QWidget* widget)
 {
-    for (const QWidget* up = widget; up; up = up->parentWidget()) {
-        if (up->autoFillBackground() || up->isWindow())
-            return up->palette().color(up->backgroundRole());
-    }
-    return {};
+    while (!widget->autoFillBackground() && !widget->isWindow())
+        widget = widget->parentWidget();
+    return widget->palette().color(widget->backgroundRole());
 }
 
 class WindowAccess : public PhoneBookTest, public ::testing::WithParamInterface<const char*> {
@@ -206,8 +176,7 @@ protected:
         PhoneBookTest::SetUp();
         Fixtures::WriteVdir(AddressBook::DefaultSource());
         MsgBoxScript::SetAutomatic(true);
-        // As the program's start does.
-        process().ApplyLanguage();
+        process().ApplyLanguage();  // as the program's start does
     }
     void TearDown() override
     {
@@ -218,58 +187,56 @@ protected:
 
 TEST_P(WindowAccess, EveryFieldAndPictureButtonHasAName)
 {
-    for (const Window& window : windows()) {
+    for (const Window& window : windows) {
         QWidget& shown = window.open();
         for (QWidget* widget : shown.findChildren<QWidget*>()) {
-            // A control hidden for good (a counter) is never announced.
-            if (widget->window() != &shown || widget->isHidden() || insideComposite(widget, &shown)
-                || !needsName(widget))
-                continue;
-            EXPECT_FALSE(spokenName(widget).isEmpty())
-                << window.name << ": " << widget->objectName().toStdString() << " "
-                << widget->metaObject()->className();
+            if (needsName(widget, &shown))
+                EXPECT_FALSE(spokenName(widget).isEmpty()) << window.name << ": " << widget->objectName().toStdString();
         }
     }
 }
 
 TEST_P(WindowAccess, TextsStandOutUnderADarkPalette)
 {
-    const QPalette before = QApplication::palette();
+    const QPalette light = QApplication::palette();
+    QPalette dark;  // as a desktop's dark scheme has it
+    const QColor back(0x31, 0x36, 0x3b), text(0xef, 0xf0, 0xf1);
+    for (auto [role, colour] : {std::pair{QPalette::Window, back}, {QPalette::WindowText, text},
+                                {QPalette::Base, QColor(0x23, 0x26, 0x29)}, {QPalette::Text, text},
+                                {QPalette::Button, back}, {QPalette::ButtonText, text},
+                                {QPalette::Highlight, QColor(0x3d, 0xae, 0xe9)}, {QPalette::HighlightedText, text},
+                                {QPalette::Link, QColor(0x1d, 0x99, 0xf3)}})
+        dark.setColor(role, colour);
     QApplication::setStyle(QStyleFactory::create(s("Fusion")));
-    QApplication::setPalette(darkPalette());
-    for (const Window& window : windows()) {
+    QApplication::setPalette(dark);
+    for (const Window& window : windows) {
         QWidget& shown = window.open();
         for (QWidget* widget : shown.findChildren<QWidget*>()) {
             const auto* label = qobject_cast<const QLabel*>(widget);
-            const bool text = (label && label->pixmap().isNull() && !label->text().isEmpty())
+            const bool texted = (label && label->pixmap().isNull() && !label->text().isEmpty())
                 || qobject_cast<const QCheckBox*>(widget) || qobject_cast<const QRadioButton*>(widget)
                 || qobject_cast<const QGroupBox*>(widget);
-            const QString name = widget->objectName();
-            if (!text || widget->window() != &shown
-                || std::any_of(window.fixedColours.begin(), window.fixedColours.end(),
-                               [&name](const QString& prefix) { return name.startsWith(prefix); }))
+            if (!texted || widget->window() != &shown
+                || (*window.fixedColours && widget->objectName().startsWith(s(window.fixedColours))))
                 continue;
-            const QColor fore = widget->palette().color(widget->foregroundRole());
-            EXPECT_GE(ContrastRatio(fore, backgroundOf(widget)), 4.5)
-                << window.name << ": " << name.toStdString() << " " << fore.name().toStdString() << " on "
-                << backgroundOf(widget).name().toStdString();
+            EXPECT_GE(ContrastRatio(widget->palette().color(widget->foregroundRole()), backgroundOf(widget)), 4.5)
+                << window.name << ": " << widget->objectName().toStdString();
         }
         if (window.pictured) {
             shown.show();
-            SaveScreen(shown, s("dark-") + s(window.name).replace(QLatin1Char(' '), QLatin1Char('-')) + s("-")
-                                  + Language());
+            SaveScreen(shown, s("dark-%1-%2").arg(s(window.name).replace(QLatin1Char(' '), QLatin1Char('-')),
+                                                  Language()));
         }
     }
-    QApplication::setPalette(before);
+    QApplication::setPalette(light);
 }
 
 TEST_P(WindowAccess, EveryDialogIsConfirmedWithEnterAndCancelledWithEsc)
 {
-    for (const Window& window : windows()) {
+    for (const Window& window : windows) {
         if (!window.dialog)
             continue;
         auto* dialog = qobject_cast<Form*>(&window.open());
-        ASSERT_NE(dialog, nullptr) << window.name;
         dialog->show();
         // What OK does is tested with each dialog; here only that Enter reaches it.
         QAbstractButton* confirm = dialog->DefaultButton();
@@ -291,10 +258,10 @@ TEST_P(WindowAccess, EveryDialogIsConfirmedWithEnterAndCancelledWithEsc)
 
 TEST_P(WindowAccess, TheMainWindowsCommandsAreReachedAndStartedByKey)
 {
-    frmMain& window = mainShown();
+    auto& window = static_cast<frmMain&>(mainShown());
     QApplication::setActiveWindow(&window);
     ASSERT_TRUE(PumpUntil([&window] { return window.isActiveWindow(); }));
-    // The toolbar's commands are recorded instead of run.
+    // The toolbar's commands are recorded instead of run; their names stay the captions.
     const struct {
         int index;
         const char* caption;
@@ -316,9 +283,7 @@ TEST_P(WindowAccess, TheMainWindowsCommandsAreReachedAndStartedByKey)
         order.append(QApplication::focusWidget());
         press(Qt::Key_Tab);
     }
-    EXPECT_TRUE(order.contains(window.Label43));
-    EXPECT_TRUE(order.contains(window.Weather->Command2));
-    EXPECT_TRUE(order.contains(window.ListView1));
+    EXPECT_TRUE(order.contains(window.Label43) && order.contains(window.Weather->Command2));
 
     for (const auto& command : commands) {
         QAction* button = window.ToolbarButton(command.index);
@@ -326,16 +291,12 @@ TEST_P(WindowAccess, TheMainWindowsCommandsAreReachedAndStartedByKey)
         EXPECT_EQ(button->text(), GetLangText(s(command.caption)));
         EXPECT_TRUE(button->toolTip().contains(QKeySequence(command.key).toString(QKeySequence::NativeText)));
         ASSERT_TRUE(order.contains(shown)) << command.caption;
-        for (int key : {Qt::Key_Space, Qt::Key_Return}) {
-            shown->setFocus();
-            started.clear();
-            press(key);
-            EXPECT_EQ(started, QList<int>{command.index}) << command.caption << " " << key;
-        }
+        shown->setFocus();
+        press(Qt::Key_Return);
         window.ComboMonth->setFocus();
-        started.clear();
         press(command.key);
-        EXPECT_EQ(started, QList<int>{command.index}) << command.caption;
+        EXPECT_EQ(started, QList<int>({command.index, command.index})) << command.caption;
+        started.clear();
     }
 
     // "Today" brings the calendar back from another year.

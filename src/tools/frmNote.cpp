@@ -110,11 +110,14 @@ void frmNote::ApplyLanguage()
     Tree1->setAccessibleName(GetLangText(s("mes189")));
     Text1->setAccessibleName(GetLangText(s("mes177")));
     RTB1->setAccessibleName(GetLangText(s("mes193")));
-    Command6->setAccessibleName(GetLangText(s("mes421")));
-    Command7->setAccessibleName(GetLangText(s("mes422")));
-    Command8->setAccessibleName(GetLangText(s("mes423")));
-    for (QToolButton* button : {Command6, Command7, Command8})
+    // The style and alignment buttons show a letter or a picture: they are named.
+    const std::pair<QToolButton*, const char*> named[] = {
+        {Command1, "mes201"}, {Command2, "mes424"}, {Command3, "mes425"}, {Command9, "mes426"},
+        {Command6, "mes421"}, {Command7, "mes422"}, {Command8, "mes423"}};
+    for (const auto& [button, key] : named) {
+        button->setAccessibleName(GetLangText(s(key)));
         button->setToolTip(button->accessibleName());
+    }
 }
 
 void frmNote::Form_Activate()
