@@ -96,8 +96,8 @@ bool holdsOpenDialog(const QWidget* widget)
 
 bool takesEnter(QWidget* focus)
 {
-    return (focus && focus->property("takesEnter").toBool()) || qobject_cast<QTextEdit*>(focus) || qobject_cast<QPlainTextEdit*>(focus)
-        || qobject_cast<QPushButton*>(focus)
+    return (focus && focus->property("takesEnter").toBool()) || qobject_cast<QTextEdit*>(focus)
+        || qobject_cast<QPlainTextEdit*>(focus) || qobject_cast<QPushButton*>(focus)
         || (qobject_cast<QComboBox*>(focus) && static_cast<QComboBox*>(focus)->isEditable());
 }
 
