@@ -23,6 +23,7 @@
 #include <QTreeView>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -142,9 +143,12 @@ void frmWAB::buildTransferPage()
     ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
     ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ListView1->header()->setSectionsClickable(false);
-    const int columnWidths[] = {1500, 1650, 1800, 1800};
+    // The phone columns take the room of the longer headings (a mobile phone's), which
+    // are shown whole.
+    const int columnWidths[] = {1050, 1350, 2100, 2100};
     for (int column = 0; column < 4; ++column)
-        ListView1->setColumnWidth(column, Px(columnWidths[column]));
+        ListView1->setColumnWidth(column,
+                                  std::max(Px(columnWidths[column]), ListView1->header()->sectionSizeHint(column)));
     fraProgress = placed(new QFrame(fraTransfer), "fraProgress", 4650, 2280, 4200, 840);
     fraProgress->setFrameShape(QFrame::Panel);
     fraProgress->setFrameShadow(QFrame::Raised);
