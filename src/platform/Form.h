@@ -46,7 +46,6 @@ public:
     // takes Enter itself (a multi-line box, a push button, a control whose
     // "takesEnter" property is true).
     void SetDefaultButton(QAbstractButton* button) { defaultButton_ = button; }
-    QAbstractButton* CancelButton() const { return cancelButton_; }
     QAbstractButton* DefaultButton() const { return defaultButton_; }
 
     // Geometry in twips (15 twips a pixel), of the outer window.
