@@ -21,13 +21,13 @@ struct Held {
 void startHeld(Job<int>& job, Held& held, bool* done)
 {
     job.Start(
-        [&held](QPromise<int>& promise) {
+        [&held](QPromise<int>& promise) -> std::optional<int> {
             held.started = true;
             while (!promise.isCanceled())
                 QThread::msleep(1);
             held.stopped = true;
             std::fputs("held job stopped\n", stderr);
-            promise.addResult(1);  // too late: never handed over
+            return 1;  // too late: never handed over
         },
         [done](int) { *done = true; });
 }
@@ -50,7 +50,7 @@ TEST(Jobs, AJobEndsWithItsOwnerANewerJobOrExit)
         {"owner closed", [](auto& owner) { owner.reset(); }, true},
         {"newer job",
          [&](auto& owner) {
-             owner->Start([](QPromise<int>& promise) { promise.addResult(7); }, [&](int value) { newer = value; });
+             owner->Start([](QPromise<int>&) { return std::optional(7); }, [&](int value) { newer = value; });
              EXPECT_TRUE(PumpUntil([&] { return newer == 7; }));
          },
          true},

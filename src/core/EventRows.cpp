@@ -121,9 +121,10 @@ EventRowsReader::EventRowsReader(const QString& connectionString)
 void EventRowsReader::Start(std::function<void()> done)
 {
     job_.Start(
-        [connectionString = connectionString_](QPromise<Read>& promise) {
-            if (!promise.isCanceled())
-                promise.addResult(readAll(connectionString));
+        [connectionString = connectionString_](QPromise<Read>& promise) -> std::optional<Read> {
+            if (promise.isCanceled())
+                return std::nullopt;
+            return readAll(connectionString);
         },
         [this, done = std::move(done)](Read read) {
             read_ = std::move(read);

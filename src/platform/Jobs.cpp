@@ -4,6 +4,15 @@
 
 #ifdef __SANITIZE_THREAD__
 #include <sanitizer/tsan_interface.h>
+
+// The run-time's own annotations: this thread's reads and writes between Begin and
+// End are not watched.
+extern "C" {
+void AnnotateIgnoreReadsBegin(const char* file, int line);
+void AnnotateIgnoreReadsEnd(const char* file, int line);
+void AnnotateIgnoreWritesBegin(const char* file, int line);
+void AnnotateIgnoreWritesEnd(const char* file, int line);
+}
 #endif
 
 namespace {
@@ -34,10 +43,26 @@ void DropAll()
 }
 
 #ifdef __SANITIZE_THREAD__
-void HandOver(const void* key) { __tsan_release(const_cast<void*>(key)); }
+void HandOver(const void* key, const std::function<void()>& post)
+{
+    __tsan_release(const_cast<void*>(key));
+    if (!post)
+        return;
+    AnnotateIgnoreReadsBegin(__FILE__, __LINE__);
+    AnnotateIgnoreWritesBegin(__FILE__, __LINE__);
+    post();
+    AnnotateIgnoreWritesEnd(__FILE__, __LINE__);
+    AnnotateIgnoreReadsEnd(__FILE__, __LINE__);
+}
+
 void TakeOver(const void* key) { __tsan_acquire(const_cast<void*>(key)); }
 #else
-void HandOver(const void*) {}
+void HandOver(const void*, const std::function<void()>& post)
+{
+    if (post)
+        post();
+}
+
 void TakeOver(const void*) {}
 #endif
 

@@ -22,8 +22,9 @@ void DropAll();
 
 // The hand-off of data between two threads, marked for ThreadSanitizer: Qt's locks
 // and queues are hidden from it. What one thread wrote before HandOver(key) is seen by
-// another after TakeOver(key). Nothing in other builds.
-void HandOver(const void* key);
+// another after TakeOver(key). post, when given, is the call that gives the work to Qt:
+// what it makes is Qt's to hand over, so it is not watched. Only post in other builds.
+void HandOver(const void* key, const std::function<void()>& post = {});
 void TakeOver(const void* key);
 
 class Owned {
@@ -53,20 +54,27 @@ public:
     }
     ~Job() override { Drop(); }
 
-    // Drops the job under way, then runs work(promise) on the pool; work adds its
-    // result to the promise unless it was cancelled.
+    // Drops the job under way, then runs work(promise) on the pool; work returns its
+    // result, or none once promise.isCanceled().
     template <class Work>
     void Start(Work work, Done done)
     {
         Drop();
         done_ = std::move(done);
         running_ = true;
-        Jobs::HandOver(this);
-        watcher_.setFuture(QtConcurrent::run(&Jobs::Pool(), [work = std::move(work), key = this](QPromise<T>& promise) mutable {
-            Jobs::TakeOver(key);
-            work(promise);
-            Jobs::HandOver(key);
-        }));
+        QFuture<T> future;
+        Jobs::HandOver(this, [&] {
+            future = QtConcurrent::run(&Jobs::Pool(), [work = std::move(work), key = this](QPromise<T>& promise) mutable {
+                Jobs::TakeOver(key);
+                std::optional<T> result = work(promise);
+                Jobs::HandOver(key, [&] {
+                    if (result)
+                        promise.addResult(std::move(*result));
+                    promise.finish();
+                });
+            });
+        });
+        watcher_.setFuture(future);
     }
 
     // Until its result is handed over, or it is dropped.

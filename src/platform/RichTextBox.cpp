@@ -70,12 +70,13 @@ void RichTextBox::LoadTextRTF(const QByteArray& data)
     // The document is made and read by the job, then let go of its thread, so that the
     // box's thread can take it.
     load_.Start(
-        [data, font = document()->defaultFont()](QPromise<std::unique_ptr<QTextDocument>>& promise) {
+        [data, font = document()->defaultFont()](
+            QPromise<std::unique_ptr<QTextDocument>>& promise) -> std::optional<std::unique_ptr<QTextDocument>> {
             std::unique_ptr<QTextDocument> made = readDocument(data, font, [&promise] { return promise.isCanceled(); });
             if (promise.isCanceled())
-                return;
+                return std::nullopt;
             made->moveToThread(nullptr);
-            promise.addResult(std::move(made));
+            return made;
         },
         [this](std::unique_ptr<QTextDocument> read) { loadFinished(std::move(read)); });
 }

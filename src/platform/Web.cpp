@@ -107,14 +107,15 @@ private:
     {
         auto* self = static_cast<Transfers*>(context);
         QByteArray answer(body, qsizetype(size));
-        Jobs::HandOver(&handOffKey);
-        QMetaObject::invokeMethod(
-            self,
-            [self, id, answer = std::move(answer), ok] {
-                Jobs::TakeOver(&handOffKey);
-                self->deliver(id, answer, ok);
-            },
-            Qt::QueuedConnection);
+        Jobs::HandOver(self, [&] {
+            QMetaObject::invokeMethod(
+                self,
+                [self, id, answer = std::move(answer), ok] {
+                    Jobs::TakeOver(self);
+                    self->deliver(id, answer, ok);
+                },
+                Qt::QueuedConnection);
+        });
     }
 
     // Made on the interface thread, where the module readies the library before its
@@ -163,8 +164,6 @@ private:
                 this, [this, downloads, body, ok] { handOut(downloads, body, ok); }, Qt::QueuedConnection);
     }
 
-    static const char handOffKey;
-
     Net net_;
     QHash<QString, Waiting> waiting_;
     QHash<quint64, QString> urls_;
@@ -183,8 +182,6 @@ Download::~Download()
     if (running_)
         Transfers::Get().Leave(this);
 }
-
-const char Transfers::handOffKey = 0;
 
 void Download::finish(const QByteArray& body, bool ok)
 {

@@ -174,14 +174,14 @@ void frmBackUp::restore()
     // The backup is staged by a job and comes back here to be swapped in; a wizard left
     // meanwhile drops it.
     staging_.Start(
-        [stage](QPromise<RestoreStage>& promise) mutable {
+        [stage](QPromise<RestoreStage>& promise) mutable -> std::optional<RestoreStage> {
             if (promise.isCanceled())
-                return;
+                return std::nullopt;
             StageRestore(&stage);
-            if (promise.isCanceled())
-                DropRestore(stage);
-            else
-                promise.addResult(stage);
+            if (!promise.isCanceled())
+                return stage;
+            DropRestore(stage);
+            return std::nullopt;
         },
         [this](const RestoreStage& staged) { restoreStaged(staged); });
 }

@@ -200,9 +200,10 @@ void frmReports::writeReport(QByteArray html)
     }
     // A large page is written by a job; a wizard left meanwhile drops it.
     writing_.Start(
-        [path = ReportFilePath(), html = std::move(html)](QPromise<bool>& promise) {
-            if (!promise.isCanceled())
-                promise.addResult(FileSystem::WriteAtomic(path, html, FileSystem::FileMode::OwnerOnly));
+        [path = ReportFilePath(), html = std::move(html)](QPromise<bool>& promise) -> std::optional<bool> {
+            if (promise.isCanceled())
+                return std::nullopt;
+            return FileSystem::WriteAtomic(path, html, FileSystem::FileMode::OwnerOnly);
         },
         [this](bool written) { reportWritten(written); });
 }
