@@ -62,18 +62,17 @@ public:
         Drop();
         done_ = std::move(done);
         running_ = true;
-        QFuture<T> future;
-        Jobs::HandOver(this, [&] {
-            future = QtConcurrent::run(&Jobs::Pool(), [work = std::move(work), key = this](QPromise<T>& promise) mutable {
-                Jobs::TakeOver(key);
-                std::optional<T> result = work(promise);
-                Jobs::HandOver(key, [&] {
-                    if (result)
-                        promise.addResult(std::move(*result));
-                    promise.finish();
-                });
+        auto run = [work = std::move(work), key = this](QPromise<T>& promise) mutable {
+            Jobs::TakeOver(key);
+            std::optional<T> result = work(promise);
+            Jobs::HandOver(key, [&] {
+                if (result)
+                    promise.addResult(std::move(*result));
+                promise.finish();
             });
-        });
+        };
+        QFuture<T> future;
+        Jobs::HandOver(this, [&] { future = QtConcurrent::run(&Jobs::Pool(), std::move(run)); });
         watcher_.setFuture(future);
     }
 
