@@ -135,7 +135,7 @@ void EventRowsReader::Start(std::function<void()> done)
 DbResult EventRowsReader::Take(DispatcherRows* rows)
 {
     if (!read_)
-        read_ = job_.Running() ? job_.Wait() : std::nullopt;
+        read_ = job_.Wait();
     if (!read_)
         read_ = readAll(connectionString_);
     *rows = std::move(read_->rows);
