@@ -10,6 +10,7 @@
 #include "platform/DatabaseCopy.h"
 #include "core/StartCleanUp.h"
 #include "support/LimitedChild.h"
+#include "platform/Jobs.h"
 #include "platform/KnownFolders.h"
 #include "platform/WindowEffects.h"
 #include "tools/BackupRestore.h"
@@ -354,7 +355,7 @@ TEST_F(Backup, AReminderNeverActsOnTheEventARestorePutUnderItsId)
         }
         return lines;
     };
-    QThreadPool& pool = *QThreadPool::globalInstance();
+    QThreadPool& pool = Jobs::Pool();
     const int threads = pool.maxThreadCount();
     for (const auto& step : cases) {
         Clock::SetFixed({QDate(2026, 12, 9), QTime(10, 0)});

@@ -80,7 +80,7 @@ void EventList::BeginStartRead()
 void EventList::StartReading()
 {
     if (reader_)
-        reader_->Start(this, [this] { finishStartRead(); });
+        reader_->Start([this] { finishStartRead(); });
 }
 
 void EventList::finishStartRead()
