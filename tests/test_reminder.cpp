@@ -330,7 +330,7 @@ TEST_F(ReminderTest, RefreshBetweenShowAndCloseStillDeletesTheFiredRow)
     ASSERT_TRUE(reminder());
     // A contact-date reminder written meanwhile becomes the earliest row at the next refresh.
     Connection& db = DataEnvironment1().Connection1;
-    OpenIfClosed(db);
+    EXPECT_TRUE(OpenIfClosed(db));
     ASSERT_TRUE(db.Execute(s("INSERT INTO lst_Dates (Measure_Name, Step_Name, Step_Date, Step_Rep) "
                              "VALUES ('Birthdays', 'Contact date', '2026-03-09', 0)"))
                     .Ok());
@@ -437,7 +437,7 @@ TEST_F(ReminderTest, AnAnswerThatCannotBeStoredKeepsTheFiredRowItsEntriesAndTheW
 {
     Clock::SetFixed(at(2026, 3, 10, 10, 0));
     Connection& db = DataEnvironment1().Connection1;
-    OpenIfClosed(db);
+    EXPECT_TRUE(OpenIfClosed(db));
     std::optional<FailingReads> failing;
     const auto refuseInserts = [&](const char* table) {
         ASSERT_TRUE(db.Execute(s("CREATE TEMP TRIGGER refuse BEFORE INSERT ON main.%1 "

@@ -18,16 +18,22 @@ void frmProcess::DateRefresh()
         finishStartRefresh();
     const QScopedValueRollback<bool> running(refreshing_, true);
     Connection& db = DataEnvironment1().Connection1;
-    OpenIfClosed(db);
+    if (!OpenIfClosed(db))
+        return;
+    DispatcherRows rows;
+    const DbResult read = ReadEventRows(db, &rows);
+    // A list with rows missing would let their reminders pass unseen. A file in use
+    // keeps the list as it is, and the log as it is: the next refresh reads again.
+    if (read.Busy()) {
+        LogDbFailure(db.Path(), read);
+        return;
+    }
+    if (!read.Ok())
+        DatabaseFailure(db, read);
     // From here on the list follows the table through the log of what changes.
     const DbResult logged = StartChangeLog(db);
     if (!logged.Ok())
         LogDbFailure(db.Path(), logged);
-    DispatcherRows rows;
-    const DbResult read = ReadEventRows(db, &rows);
-    // A list with rows missing would let their reminders pass unseen.
-    if (!read.Ok())
-        DatabaseFailure(db, read);
     ListView1.SetRows(std::move(rows));
     finishRefresh();
 }
@@ -45,10 +51,9 @@ void frmProcess::DateRefreshChanged()
 void frmProcess::beginStartRefresh()
 {
     Connection& db = DataEnvironment1().Connection1;
-    OpenIfClosed(db);
     // Whatever this connection writes while the worker reads is in the log, and is
     // read again when the worker's rows are in.
-    if (!StartChangeLog(db).Ok()) {
+    if (!OpenIfClosed(db) || !StartChangeLog(db).Ok()) {
         DateRefresh();
         return;
     }
@@ -65,9 +70,17 @@ void frmProcess::finishStartRefresh()
     const QScopedValueRollback<bool> running(refreshing_, true);
     const std::unique_ptr<EventRowsReader> reader = std::move(startRead_);
     DispatcherRows rows;
-    const DbResult read = reader->Take(&rows);
+    DbResult read = reader->Take(&rows);
+    // The start cannot go on without its list: a file in use asks Retry or Cancel.
+    Connection& db = DataEnvironment1().Connection1;
+    while (read.Busy()) {
+        LogDbFailure(db.Path(), read);
+        RetryOrEnd(db);
+        rows = DispatcherRows();
+        read = ReadEventRows(db, &rows);
+    }
     if (!read.Ok())
-        DatabaseFailure(DataEnvironment1().Connection1, read);
+        DatabaseFailure(db, read);
     ListView1.SetRows(std::move(rows));
     followChanges();
 }
@@ -76,7 +89,8 @@ void frmProcess::finishStartRefresh()
 void frmProcess::followChanges()
 {
     Connection& db = DataEnvironment1().Connection1;
-    OpenIfClosed(db);
+    if (!OpenIfClosed(db))
+        return;
     QList<qint64> ids;
     if (!TakeChangedEvents(db, &ids)) {
         DateRefresh();
@@ -85,6 +99,13 @@ void frmProcess::followChanges()
     if (!ids.isEmpty()) {
         DispatcherRows rows;
         const DbResult read = ReadEventRows(db, ids, &rows);
+        // A file in use keeps the list; the ids taken from the log are lost with
+        // the log, so the next refresh reads the whole table.
+        if (read.Busy()) {
+            LogDbFailure(db.Path(), read);
+            EndChangeLog(db);
+            return;
+        }
         if (!read.Ok())
             DatabaseFailure(db, read);
         ListView1.Update(ids, rows);

@@ -76,9 +76,8 @@ bool planNextOccurrence(const DispatcherRow& fired, std::optional<NextPlan>* nex
 ReadResult firedRowExists(qint64 id)
 {
     Connection& db = DataEnvironment1().Connection1;
-    OpenIfClosed(db);
     QList<QVariantList> rows;
-    if (!db.Query(QStringLiteral("SELECT 1 FROM lst_Dates WHERE Step_Numeric = ?"), {id}, &rows).Ok())
+    if (!OpenOrBusy(db).Ok() || !db.Query(QStringLiteral("SELECT 1 FROM lst_Dates WHERE Step_Numeric = ?"), {id}, &rows).Ok())
         return ReadResult::Failed;
     return rows.isEmpty() ? ReadResult::Missing : ReadResult::Found;
 }
@@ -86,21 +85,21 @@ ReadResult firedRowExists(qint64 id)
 // One answer to a reminder in one transaction: the snooze copy when there is one,
 // the fired row replaced by its next occurrence, and the event's entries moved to
 // the new row, or removed where it gets none, so that no entry outlives its row. A
-// fired row that is no longer there is left alone. False when nothing was stored,
-// a read that failed included.
-bool storeAnswer(const DispatcherRow& fired, const std::optional<EventRow>& snoozeCopy)
+// fired row that is no longer there is left alone. A failure when nothing was
+// stored, a read that failed included.
+DbResult storeAnswer(const DispatcherRow& fired, const std::optional<EventRow>& snoozeCopy)
 {
+    Connection& db = DataEnvironment1().Connection1;
     const ReadResult there = firedRowExists(fired.id);
     if (there == ReadResult::Failed)
-        return false;
+        return DbResult::Failure(db.LastFailure(), QStringLiteral("the fired row could not be read"));
     const bool firedThere = there == ReadResult::Found;
     if (!firedThere && !snoozeCopy)
-        return true;
+        return {};
     // The rule is read (and a bad one reported) before the transaction begins.
     std::optional<NextPlan> plan;
     if (firedThere && !planNextOccurrence(fired, &plan))
-        return false;
-    Connection& db = DataEnvironment1().Connection1;
+        return DbResult::Failure(db.LastFailure(), QStringLiteral("the rule could not be read"));
     DbResult result = db.BeginTrans();
     qint64 id = 0;
     if (result.Ok() && snoozeCopy)
@@ -126,6 +125,12 @@ bool storeAnswer(const DispatcherRow& fired, const std::optional<EventRow>& snoo
     return EndSave(db, result);
 }
 
+void reportNotStored(const DbResult& result)
+{
+    if (!ReportedBusy(DataEnvironment1().Connection1, result))
+        MsgBox(GetLangText(QStringLiteral("mes329")), 48, ProductName());
+}
+
 }  // namespace
 
 void frmWindow::Command1_Click(int index)
@@ -137,9 +142,10 @@ void frmWindow::Command1_Click(int index)
     const QDateTime when = Clock::Now().addSecs(qint64(minutes) * 60);
     const EventRow copy{StoredMeasureName(Fired.category), Fired.title, when.date(),
                         StepTimeTextSeconds(when.time()), Label5->toPlainText(), true};
-    if (!storeAnswer(Fired, copy)) {
+    const DbResult stored = storeAnswer(Fired, copy);
+    if (!stored.Ok()) {
         // The reminder stays up: nothing is closed that was not put off.
-        MsgBox(GetLangText(QStringLiteral("mes329")), 48, ProductName());
+        reportNotStored(stored);
         return;
     }
     answerStored_ = true;
@@ -152,11 +158,12 @@ bool frmWindow::Form_QueryUnload(UnloadMode)
         return false;
     // The answer is stored before the window goes: one that could not be stored
     // keeps the fired row, its entries and the window, to be closed again.
-    if (storeAnswer(Fired, std::nullopt)) {
+    const DbResult stored = storeAnswer(Fired, std::nullopt);
+    if (stored.Ok()) {
         answerStored_ = true;
         return false;
     }
-    MsgBox(GetLangText(QStringLiteral("mes329")), 48, ProductName());
+    reportNotStored(stored);
     return true;
 }
 

@@ -134,8 +134,8 @@ void RemoveRulesOfNoCategory(const QStringList& shownNames)
     // The rule an event's reminder reads, by its category's shown name, stays.
     QList<QVariantList> used;
     Connection& events = DataEnvironment1().Connection1;
-    OpenIfClosed(events);
-    if (!events.Query(QStringLiteral("SELECT DISTINCT Measure_Name FROM lst_Dates"), {}, &used).Ok())
+    if (!OpenIfClosed(events)
+        || !events.Query(QStringLiteral("SELECT DISTINCT Measure_Name FROM lst_Dates"), {}, &used).Ok())
         return;
     for (const QVariantList& category : used) {
         const QString shown = ShownMeasureName(category.value(0).toString());
@@ -159,10 +159,11 @@ DbResult FindCategory(Recordset& categories, const QString& storedName)
     return result.Ok() ? categories.Find(QStringLiteral("Measure_Name = ") + Criteria::Quote(storedName)) : result;
 }
 
-QString CategoryIconSource(const QString& storedName)
+std::optional<QString> CategoryIconSource(const QString& storedName)
 {
     Recordset& categories = DataEnvironment1().rsCommand1;
-    OpenIfClosed(categories);
+    if (!OpenIfClosed(categories))
+        return std::nullopt;
     const QString iconPath = FindCategory(categories, storedName).Ok() && !categories.Eof()
                                  ? categories.Field(1).toString()
                                  : QString();
@@ -173,8 +174,10 @@ QString CategoryIconSource(const QString& storedName)
 DbResult CommitCategoryChange(const std::function<DbResult()>& writes)
 {
     Connection& events = DataEnvironment1().Connection1;
-    OpenIfClosed(events);
-    DbResult result = events.BeginTrans();
+    // A file in use is the result, told by the caller that acts for the user.
+    DbResult result = OpenOrBusy(events);
+    if (result.Ok())
+        result = events.BeginTrans();
     if (result.Ok())
         result = writes();
     if (result.Ok())
@@ -187,7 +190,9 @@ DbResult CommitCategoryChange(const std::function<DbResult()>& writes)
 DbResult DeleteCategoryRecord(const QString& storedName, const QString& shownName, QString* iconPath)
 {
     Recordset& categories = DataEnvironment1().rsCommand1;
-    OpenIfClosed(categories);
+    const DbResult opened = OpenOrBusy(categories);
+    if (!opened.Ok())
+        return opened;
     const DbResult looked = FindCategory(categories, storedName);
     const bool found = looked.Ok() && !categories.Eof();
     if (found)

@@ -143,7 +143,9 @@ void frmPhones::Form_Load()
 void frmPhones::bindGrid()
 {
     Recordset& rs = contacts();
-    OpenIfClosed(rs);
+    // The main window opened it before showing this one; a file in use since
+    // leaves the grid empty.
+    std::ignore = OpenIfClosed(rs);
     GridModel = new ContactGridModel(rs, this);
     for (int column = 0; column < Contact::FieldCount; ++column)
         GridModel->SetEditable(column, !GridColumnNeverShown(column));
@@ -222,6 +224,9 @@ void frmPhones::Form_Activate()
 
 bool frmPhones::Form_QueryUnload(UnloadMode mode)
 {
+    // The phone book stays as it was while the main window cannot come back.
+    if (mode != UnloadMode::ControlMenu && !frmMain::CanReturn())
+        return true;
     closing_ = true;
     std::ignore = CloseIfOpen(DataEnvironment1().rsCommand1);  // only read here
     // Cell edits and the card's saves are stored as they are made: an edit still

@@ -31,7 +31,8 @@ void frmBus::AddTask()
     if (!TakeTypedDate(DTPicker1))
         return;
     Recordset& rs = TaskRecords();
-    OpenIfClosed(rs);
+    if (!OpenIfClosed(rs))
+        return;
     DbResult result = rs.AddNew();
     if (result.Ok())
         result = rs.SetField(s("bsn_Date"), DTPicker1->date());
@@ -44,9 +45,10 @@ void frmBus::AddTask()
     if (!result.Ok()) {
         rs.CancelUpdate();
         std::ignore = CloseIfOpen(rs);  // its edit was cancelled above
-        MsgBox(GetLangText(s("mes65")) + s(": ") + result.Description(), 48, ProductName());
+        if (!ReportedBusy(rs.ActiveConnection(), result))
+            MsgBox(GetLangText(s("mes65")) + s(": ") + result.Description(), 48, ProductName());
         // The list comes back with what is stored, so the window stays usable.
-        OpenIfClosed(rs);
+        std::ignore = OpenIfClosed(rs);
         Text1->setFocus();
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "BackupRestore.h"
 #include "WizardControls.h"
+#include "core/DBConfig.h"
 #include "core/Fatal.h"
 #include "core/Formats.h"
 #include "core/Options.h"
@@ -144,6 +145,9 @@ void frmBackUp::cmdOK_Click()
         break;
     case CopyOutcome::MissingDatabase:
         FatalEnd(GetLangText(s("mes48")));
+    case CopyOutcome::Busy:
+        ShowBusy(DatabasePath(kind));
+        return;
     default:
         MsgBox(GetLangText(s("mes374")) + s("\r\n") + target, 48, ProductName());
         return;
@@ -210,6 +214,9 @@ void frmBackUp::restoreEnded(DataKind kind, CopyOutcome outcome)
         FatalEnd(GetLangText(s("mes54")));
     case CopyOutcome::WriteFailed:
         MsgBox(GetLangText(s("mes375")), 48, ProductName());
+        return;
+    case CopyOutcome::Busy:
+        ShowBusy(DatabasePath(kind));
         return;
     case CopyOutcome::NotBackup:
     case CopyOutcome::RolledBack:
