@@ -320,7 +320,8 @@ void frmPhones::deleteCurrent()
     const DbResult deleted = rs.Delete();
     if (!deleted.Ok()) {
         LogDbFailure(s("phone book"), deleted);
-        report(s("mes341"));
+        if (!ReportedBusy(rs.ActiveConnection(), deleted))
+            report(s("mes341"));
         return;
     }
     // The grid goes on with the row that took the deleted one's place; an empty view

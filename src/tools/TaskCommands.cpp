@@ -73,7 +73,8 @@ void frmBus::SetTaskStatus(bool done)
     if (!result.Ok()) {
         rs.CancelUpdate();
         LogDbFailure(s("task list"), result);
-        warn("mes66");
+        if (!ReportedBusy(rs.ActiveConnection(), result))
+            warn("mes66");
     }
     showCurrentRow();
 }
@@ -105,7 +106,8 @@ void frmBus::deleteCurrentTask()
     const DbResult deleted = rs.Delete();
     if (!deleted.Ok()) {
         LogDbFailure(s("task list"), deleted);
-        warn("mes66");
+        if (!ReportedBusy(rs.ActiveConnection(), deleted))
+            warn("mes66");
         showCurrentRow();
         return;
     }
