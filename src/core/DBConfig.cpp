@@ -37,16 +37,21 @@ bool isGeneralGroupName(const QString& name)
 
 }  // namespace
 
+// OpenOrBusy returns no other failure than a file in use.
 bool OpenIfClosed(Recordset& recordset)
 {
     const DbResult result = OpenOrBusy(recordset);
-    return result.Ok() || !ReportedBusy(recordset.ActiveConnection(), result);
+    if (!result.Ok())
+        ReportedBusy(recordset.ActiveConnection(), result);
+    return result.Ok();
 }
 
 bool OpenIfClosed(Connection& connection)
 {
     const DbResult result = OpenOrBusy(connection);
-    return result.Ok() || !ReportedBusy(connection, result);
+    if (!result.Ok())
+        ReportedBusy(connection, result);
+    return result.Ok();
 }
 
 DbResult OpenOrBusy(Recordset& recordset)
