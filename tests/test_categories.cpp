@@ -4,6 +4,7 @@
 #include "test_mainwin_fixture.h"
 
 #include "core/Resources.h"
+#include "events/EventRecord.h"
 #include "mainwin/frmMainPopUp.h"
 #include "platform/FileDialog.h"
 #include "support/FailingReads.h"
@@ -160,11 +161,11 @@ TEST_F(Categories, TheMenuDisablesDeleteForBuiltInOneAndActsOnlyOnASelection)
     EXPECT_TRUE(popUp().mnuDelete->isEnabled());
 }
 
-TEST_F(Categories, DeletingAUserCategoryRemovesRowKeyAndIconFileAndKeepsItsEvents)
+TEST_F(Categories, DeletingAUserCategoryRemovesRowKeyAndIconFileAndNoOtherEvents)
 {
     addCategory(s("Work"), "Work");
     addCategory(s("Sport"), "Sport");
-    addEvent(s("Work"), s("Report"), QDate(2026, 12, 11), s("09:00"));
+    addEvent(s("Sport"), s("Run"), QDate(2026, 12, 11), s("09:00"));
     EXPECT_TRUE(WriteCategoryRule(s("Work"), s("d"), 2, false));
     selectCategory(s("Work"));
     MsgBoxScript::Push(vbYes);
@@ -177,10 +178,44 @@ TEST_F(Categories, DeletingAUserCategoryRemovesRowKeyAndIconFileAndKeepsItsEvent
     EXPECT_FALSE(QFile::exists(CategoryIconPath(s("Work"))));
     EXPECT_FALSE(categoryTexts().contains(s("Work")));
     EXPECT_FALSE(main().ImageList1.Contains(s("_Work")));
-    EXPECT_EQ(rows("SELECT Measure_Name FROM lst_Dates").value(0).value(0).toString(), s("Work"));
+    EXPECT_EQ(rows("SELECT Measure_Name FROM lst_Dates").value(0).value(0).toString(), s("Sport"));
     EXPECT_EQ(process().ListView1.Count(), 1);
     EXPECT_EQ(itemPicture(s("Sport")), picture(LoadPictureFile(ProgramIcon("Sport"))));
     EXPECT_EQ(itemPicture(s("Holidays")), picture(ResourceIcon(s("RES_3"))));
+}
+
+// A category's events never outlive it: they go with it in the same commit, or the
+// category stays.
+TEST_F(Categories, ACategoryWithEventsGoesOnlyTogetherWithThemAndTheirEntries)
+{
+    addCategory(s("Work"), "Work");
+    addEvent(s("Work"), s("Report"), QDate(2026, 12, 11), s("09:00"));
+    addEvent(s("WORK"), s("Standup"), QDate(2026, 12, 12), s("10:00"));
+    QList<qint64> ids;
+    for (const QVariantList& row : rows("SELECT Step_Numeric FROM lst_Dates")) {
+        ids.append(row.value(0).toLongLong());
+        ASSERT_TRUE(RegWrite(InAdvanceValuePath(ids.back()), s("1")));
+        ASSERT_TRUE(RegWrite(SpecialKeyPath(ids.back()) + s("NextType"), s("d")));
+    }
+    const struct {
+        int answer;
+        bool gone;
+    } cases[] = {{vbNo, false}, {vbYes, true}};
+    for (const auto& c : cases) {
+        MsgBoxScript::Clear();
+        selectCategory(s("Work"));
+        MsgBoxScript::Push(c.answer);
+        popUp().mnuDelete_Click();
+        EXPECT_EQ(messages(), QStringList{GetLangText(s("mes404")).arg(s("\"Work\""), s("2"))});
+        EXPECT_EQ(categoryRows(s("Work")), c.gone ? 0 : 1);
+        EXPECT_EQ(rows("SELECT 1 FROM lst_Dates").size(), c.gone ? 0 : 2);
+        for (qint64 id : ids) {
+            QString advance;
+            EXPECT_EQ(RegRead(InAdvanceValuePath(id), &advance) == ReadResult::Missing, c.gone);
+            EXPECT_EQ(RegKeyExists(SpecialKeyPath(id)) == ReadResult::Missing, c.gone);
+        }
+        EXPECT_EQ(process().ListView1.Count(), c.gone ? 0 : 2);
+    }
 }
 
 TEST_F(Categories, DeletingBuiltInTwoRemovesRowAndKeyAndTouchesNoFile)

@@ -77,7 +77,8 @@ TEST_F(ContactCard, EveryValueSurvivesTheHandOverAndASaveUnchanged)
     view([](frmCntAdd& card) {
         EXPECT_EQ(card.windowTitle(), s("value 2 value 1"));
         EXPECT_EQ(card.ComboGroupe->currentText(), s("Gone group"));
-        EXPECT_EQ(card.ComboSex->currentText(), s("Мужской"));
+        EXPECT_EQ(card.ComboSex->currentText(), GetLangText(s("mes103")));
+        EXPECT_EQ(card.ComboSex->count(), 3);
         EXPECT_TRUE(card.Check1->isChecked());
         EXPECT_TRUE(card.Command1->isEnabled());
         EXPECT_EQ(card.TextDate->date(), QDate(1980, 3, 10));
@@ -89,6 +90,39 @@ TEST_F(ContactCard, EveryValueSurvivesTheHandOverAndASaveUnchanged)
     });
     EXPECT_FALSE(Forms::IsLoaded<frmCntAdd>());
     EXPECT_EQ(contactRow(id), before);
+}
+
+class RussianContactCard : public ContactCard {
+    QString Language() const override { return s("Russian"); }
+};
+
+// A sex text of any language shows as its entry here and is saved back unless
+// another entry is chosen; a text of no language stays an entry of its own.
+TEST_F(RussianContactCard, ASexTextOfAnyLanguageShowsAsItsEntryAndIsKeptUntilChanged)
+{
+    const char* const cases[][4] = {
+        // stored (also the given name), shown, chosen ("": none), saved
+        {"Not specified", "Не указан", "", "Not specified"},
+        {"Female", "Женский", "Мужской", "Мужской"},
+        {"Other", "Other", "", "Other"},
+    };
+    for (const auto& c : cases) {
+        const qint64 id = addContact(s(c[0]));
+        EXPECT_TRUE(phoneDb().Execute(s("UPDATE tbl_Phones SET Personal_Sex = ? WHERE ID = ?"), {s(c[0]), id}).Ok());
+    }
+    open();
+    for (const auto& c : cases) {
+        selectContact(s(c[0]));
+        view([&c](frmCntAdd& card) {
+            EXPECT_EQ(card.ComboSex->currentText(), s(c[1]));
+            EXPECT_EQ(card.ComboSex->count(), qstrcmp(c[0], c[1]) == 0 ? 4 : 3);
+            if (*c[2])
+                card.ComboSex->setCurrentText(s(c[2]));
+            card.CommandEditOK->click();
+        });
+        EXPECT_EQ(phoneRows("SELECT Personal_Sex FROM tbl_Phones WHERE First_Name = ?", {s(c[0])}),
+                  QList<QVariantList>{{s(c[3])}});
+    }
 }
 
 TEST_F(ContactCard, ApplyWritesTheHandedOverContactWhereverTheRecordsetMoved)

@@ -45,7 +45,7 @@ protected:
 TEST_F(MainWindow, LoadSetsCaptionTextsAndTheNearestEventPlaceholder)
 {
     frmMain& window = main();
-    EXPECT_EQ(window.windowTitle(), s("Tessaryn v.3.30 - [tester]"));
+    EXPECT_EQ(window.windowTitle(), s("Tessaryn v." TESSARYN_VERSION " - [tester]"));
     EXPECT_EQ(window.Label43->text(), GetLangText(s("mes56")));
     EXPECT_EQ(window.Label16->text(), GetLangText(s("mes241")));
     EXPECT_EQ(window.Label17->text(), GetLangText(s("mes313")));

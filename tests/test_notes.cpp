@@ -15,7 +15,7 @@ TEST_F(NotesTest, ItTakesTheMainWindowsPlaceAndBackGivesItBackAfterAskingAboutCh
     EXPECT_TRUE(note.isVisible());
     EXPECT_EQ(note.Left(), 1500);
     EXPECT_EQ(note.Top(), 900);
-    EXPECT_EQ(note.windowTitle(), s("Tessaryn v.3.30 - [Notes]"));
+    EXPECT_EQ(note.windowTitle(), s("Tessaryn v." TESSARYN_VERSION " - [Notes]"));
     EXPECT_TRUE(FileSystem::IsFolder(NotesFolder()));
     EXPECT_EQ(note.Combo1->itemText(0), s("General notes"));
     EXPECT_EQ(note.Text1->text(), s("Note 1"));

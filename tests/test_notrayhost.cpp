@@ -7,12 +7,11 @@
 #include "mainwin/frmMain.h"
 #include "platform/MsgBox.h"
 #include "platform/TrayIcon.h"
+#include "support/FakeTrayWatcher.h"
 #include "support/TestEnv.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
-#include <QElapsedTimer>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -37,54 +36,18 @@ public:
     }
 
     bool registered = false;
-    QList<QStringList> received;  // summary and body
+    QList<QStringList> received;  // summary, body and the desktop-entry hint
 
 public slots:
     uint Notify(const QString&, uint, const QString&, const QString& summary, const QString& body,
-                const QStringList&, const QVariantMap&, int)
+                const QStringList&, const QVariantMap& hints, int)
     {
-        received.append({summary, body});
+        received.append({summary, body, hints.value(s("desktop-entry")).toString()});
         return received.size();
     }
 
 private:
     QDBusConnection bus_;
-};
-
-// A StatusNotifier watcher that serves a host, as Plasma's or a GNOME extension's. It
-// answers from a thread of its own: the program asks it with blocking calls.
-class FakeTrayWatcher : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
-    Q_PROPERTY(bool IsStatusNotifierHostRegistered READ hostRegistered)
-public:
-    bool hostRegistered() const { return true; }
-};
-
-class TrayWatcherService {
-public:
-    TrayWatcherService()
-        : bus_(QDBusConnection::connectToBus(QDBusConnection::SessionBus, s("fake-tray-watcher")))
-    {
-        thread_.start();
-        watcher_.moveToThread(&thread_);
-        bus_.registerObject(s("/StatusNotifierWatcher"), &watcher_, QDBusConnection::ExportAllProperties);
-    }
-    ~TrayWatcherService()
-    {
-        Stop();
-        QDBusConnection::disconnectFromBus(s("fake-tray-watcher"));
-        thread_.quit();
-        thread_.wait();
-        watcher_.moveToThread(QThread::currentThread());
-    }
-    bool Start() { return bus_.registerService(s("org.kde.StatusNotifierWatcher")); }
-    void Stop() { bus_.unregisterService(s("org.kde.StatusNotifierWatcher")); }
-
-private:
-    QDBusConnection bus_;
-    QThread thread_;
-    FakeTrayWatcher watcher_;
 };
 
 class NoTrayHost : public ::testing::Test {
@@ -111,13 +74,13 @@ TEST_F(NoTrayHost, HeldAndLaterBalloonsReachTheNotificationService)
     ASSERT_TRUE(service.registered);
     start();
     ASSERT_TRUE(PumpUntil([&] { return service.received.size() == 1; }));
-    EXPECT_EQ(service.received.first(), (QStringList{s("Tessaryn"), GetLangText(s("mes235"))}));
+    EXPECT_EQ(service.received.first(), (QStringList{s("Tessaryn"), GetLangText(s("mes235")), s(TESSARYN_APP_ID)}));
     EXPECT_TRUE(TrayIcon::HeldBalloons().isEmpty());
     EXPECT_TRUE(mainShown());
 
     TrayBalloon(s("Tessaryn"), s("later"), 1);
     ASSERT_TRUE(PumpUntil([&] { return service.received.size() == 2; }));
-    EXPECT_EQ(service.received.last(), (QStringList{s("Tessaryn"), s("later")}));
+    EXPECT_EQ(service.received.last(), (QStringList{s("Tessaryn"), s("later"), s(TESSARYN_APP_ID)}));
     EXPECT_TRUE(TrayIcon::HeldBalloons().isEmpty());
 }
 
@@ -139,9 +102,7 @@ TEST_F(NoTrayHost, AfterTheWaitAWindowAlreadyUpIsNotCoveredByTheMainWindow)
     start();
     frmProcess& process = Forms::Get<frmProcess>();
     process.show();  // as Ctrl+F10 or a full-window view would be
-    QElapsedTimer waited;
-    waited.start();
-    PumpUntil([&] { return waited.elapsed() > 600; });
+    ASSERT_TRUE(PumpUntil(&TrayIcon::HostWaitOver));
     EXPECT_FALSE(Forms::Find<frmMain>() && Forms::Find<frmMain>()->isVisible());
 }
 

@@ -48,7 +48,7 @@ TEST_F(PhoneBook, ItTakesTheMainWindowsPlaceAndGivesItBackOnlyByTheProgram)
     EXPECT_EQ(window.Left(), 1500);
     EXPECT_EQ(window.Top(), 900);
     EXPECT_EQ(process().PositionHandOffLeft, 0);
-    EXPECT_EQ(window.windowTitle(), s("Tessaryn v.3.30 - [") + GetLangText(s("mes226")) + s("]"));
+    EXPECT_EQ(window.windowTitle(), s("Tessaryn v." TESSARYN_VERSION " - [") + GetLangText(s("mes226")) + s("]"));
     window.Form_Activate();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(Forms::IsLoaded<frmMain>());

@@ -11,7 +11,9 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
 #include <QWheelEvent>
@@ -50,7 +52,7 @@ protected:
 
 TEST_F(Planner, ItListsExactlyTheChosenCategoryInAnyLetterCase)
 {
-    for (const char* name : {"Work", "Workshop", "O'Brien", "50%", "50 percent", "A*"})
+    for (const char* name : {"Work", "Workshop", "O'Brien", "50%", "50 percent", "A*", "AB"})
         addCategory(s(name));
     addEvent(s("Work"), s("Report"), QDate(2026, 12, 11));
     addEvent(s("WORK"), s("Shouted"), QDate(2026, 12, 12));
@@ -93,6 +95,29 @@ TEST_F(Planner, ABuiltInCategoryIsFilteredByItsStoredName)
     EXPECT_EQ(titles(), QStringList{s("Board")});
 }
 
+TEST_F(Planner, EventsOfADeletedCategoryAreListedUnderItsNameToEditAndDelete)
+{
+    addCategory(s("Work"));
+    addEvent(s("_QM_"), s("Quick"), QDate(2026, 12, 11));
+    addEvent(s("Team"), s("Standup"), QDate(2026, 12, 11), s("09:00"));
+    addEvent(s("TEAM"), s("Retro"), QDate(2026, 12, 18));
+    frmOrg& planner = open(s("Work"));
+    ASSERT_EQ(planner.Combo1->count(), main().ListView1->count() + 1);
+    planner.SelectCategory(planner.Combo1->count() - 1);
+    EXPECT_EQ(titles(), (QStringList{s("Standup"), s("Retro")}));
+
+    whenModal([] {
+        Forms::Get<frmMesAdd>().Text1->setText(s("Daily standup"));
+        Forms::Get<frmMesAdd>().Command3->click();
+    });
+    planner.EditEvent();
+    EXPECT_EQ(stored().value(1).title, s("Daily standup"));
+    EXPECT_EQ(stored().value(1).category, s("Team"));
+    MsgBoxScript::Push(vbYes);
+    planner.DeleteEvent();
+    EXPECT_EQ(titles(), QStringList{s("Retro")});
+}
+
 TEST_F(Planner, OpeningTakesTheMainWindowsPlaceAndBackGivesItBack)
 {
     addCategory(s("Work"));
@@ -101,7 +126,7 @@ TEST_F(Planner, OpeningTakesTheMainWindowsPlaceAndBackGivesItBack)
     EXPECT_EQ(planner.Left(), 1500);
     EXPECT_EQ(planner.Top(), 900);
     EXPECT_EQ(process().PositionHandOffLeft, 0);
-    EXPECT_EQ(planner.windowTitle(), s("Tessaryn v.3.30 - [") + GetLangText(s("mes218")) + s("]"));
+    EXPECT_EQ(planner.windowTitle(), s("Tessaryn v." TESSARYN_VERSION " - [") + GetLangText(s("mes218")) + s("]"));
     planner.Form_Activate();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(Forms::IsLoaded<frmMain>());

@@ -123,7 +123,7 @@ TEST(Startup, FirstStartFillsTheUserFolderAndRecordsTheVersion)
     EXPECT_TRUE(QDir(env.UserData() + s("/System/Icons")).exists());
     EXPECT_TRUE(text(env.UserData() + s("/options.ini")).contains(s("fstart=Y\r\n")));
     EXPECT_TRUE(text(env.UserData() + s("/options.ini")).contains(QRegularExpression(s("fday=[MS]\r\n"))));
-    EXPECT_TRUE(text(env.Shared() + s("/main.xml")).contains(s(">3.30<")));
+    EXPECT_TRUE(text(env.Shared() + s("/main.xml")).contains(s(">" TESSARYN_VERSION "<")));
     EXPECT_FALSE(QFile::exists(env.ConfigHome() + s("/autostart/tessaryn.desktop")));
 }
 
@@ -260,6 +260,8 @@ protected:
     static void SetUpTestSuite()
     {
         prefixDir_ = new QTemporaryDir;
+        // Over an install that named its menu entry otherwise.
+        WriteFile(prefix() + s("/share/applications/tessaryn.desktop"), "[Desktop Entry]\nType=Application\n");
         QProcess install;
         install.start(s("cmake"), {s("--install"), QStringLiteral(TESSARYN_BUILD_DIR), s("--prefix"), prefix()});
         ASSERT_TRUE(install.waitForFinished(120000));
@@ -353,15 +355,24 @@ TEST_F(Installed, ProgramRunsFromItsPrefix)
     EXPECT_TRUE(autostart.contains(s("\nIcon=tessaryn\n")));
 }
 
-TEST_F(Installed, TheApplicationMenuHasAnEntryWithTheProgramsIcon)
+// The software centre finds the menu entry by the desktop id its description names.
+TEST_F(Installed, TheApplicationMenuAndTheSoftwareCentreHaveAnEntryWithTheProgramsIcon)
 {
-    const QString entry = prefix() + s("/share/applications/tessaryn.desktop");
-    QProcess validate;
-    validate.setProcessChannelMode(QProcess::MergedChannels);
-    validate.start(s("desktop-file-validate"), {entry});
-    ASSERT_TRUE(validate.waitForFinished(30000));
-    EXPECT_EQ(validate.exitCode(), 0);
-    EXPECT_TRUE(validate.readAll().isEmpty());
+    const QString entry = prefix() + s("/share/applications/" TESSARYN_APP_ID ".desktop");
+    const auto run = [](const QString& program, const QStringList& arguments, QString* output) {
+        QProcess validate;
+        validate.setProcessChannelMode(QProcess::MergedChannels);
+        validate.start(program, arguments);
+        EXPECT_TRUE(validate.waitForFinished(30000)) << program.toStdString();
+        *output = QString::fromUtf8(validate.readAll());
+        return validate.exitCode();
+    };
+    QString output;
+    EXPECT_EQ(run(s("desktop-file-validate"), {entry}, &output), 0);
+    EXPECT_TRUE(output.isEmpty()) << output.toStdString();
+    EXPECT_EQ(run(s("appstreamcli"), {s("validate-tree"), s("--no-net"), prefix()}, &output), 0) << output.toStdString();
+    EXPECT_FALSE(QFile::exists(prefix() + s("/share/applications/tessaryn.desktop")));
+    EXPECT_TRUE(QFile::exists(prefix() + s("/share/man/man1/tesryn.1")));
     const QString lines = text(entry);
     EXPECT_TRUE(lines.contains(s("\nExec=\"") + installedProgram() + s("\" -fw\n"))) << lines.toStdString();
     EXPECT_TRUE(lines.contains(s("\nIcon=tessaryn\n")));

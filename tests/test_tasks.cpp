@@ -60,7 +60,7 @@ TEST_F(TaskList, ItTakesTheMainWindowsPlaceAndBackGivesItBack)
     EXPECT_EQ(tasks.Left(), 1500);
     EXPECT_EQ(tasks.Top(), 900);
     EXPECT_EQ(process().PositionHandOffLeft, 0);
-    EXPECT_EQ(tasks.windowTitle(), s("Tessaryn v.3.30 - [") + GetLangText(s("mes57")) + s("]"));
+    EXPECT_EQ(tasks.windowTitle(), s("Tessaryn v." TESSARYN_VERSION " - [") + GetLangText(s("mes57")) + s("]"));
     EXPECT_EQ(tasks.Text1->text(), GetLangText(s("mes59")));
     EXPECT_EQ(tasks.DTPicker1->date(), QDate(2026, 12, 10));
     const char* const buttons[][2] = {{"2", "mnu10"}, {"4", "mnu11"}, {"6", "mnu12"}, {"8", "mnu13"}, {"10", "mnu14"}};

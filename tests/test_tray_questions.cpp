@@ -1,15 +1,19 @@
 // The tray under a question: while a message box is open over the main window or a
 // full-window view, the tray menu gives way to the box, and the window the box
-// returns into is not unloaded under it.
+// returns into is not unloaded under it. A menu the desktop draws itself gives way
+// as well, at the moment an entry is chosen.
 
 #include "test_phonebook_fixture.h"
 
 #include "core/Fatal.h"
+#include "events/frmMesSelect.h"
+#include "platform/Shell.h"
 #include "tools/frmBus.h"
 #include "tools/frmNote.h"
 
 #include <QAbstractButton>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMessageBox>
 
 namespace {
@@ -89,4 +93,43 @@ TEST_F(TrayUnderQuestion, OpenWaitsUntilTheQuestionIsAnswered)
     QList<QVariantList> left;
     EXPECT_TRUE(tasks.Query(s("SELECT count(*) FROM tbl_Business"), {}, &left).Ok());
     EXPECT_EQ(left.value(0).value(0).toInt(), 1);
+}
+
+// The desktop runs the entries of the menu it draws (over D-Bus) as the user picks them,
+// whatever opened since: none may close the dialog in front or open a window over it.
+TEST_F(TrayUnderQuestion, NoEntryOfTheMenuActsUnderAnOpenDialog)
+{
+    main().ShowModeless();
+    QList<QAction*> entries;
+    for (QAction* entry : process().mPopUp->actions())
+        if (!entry->isSeparator())
+            entries.append(entry);
+    ASSERT_EQ(entries.size(), 6);
+    whenShown<frmMesSelect>([](frmMesSelect& chooser) {
+        chooser.Option1[0]->setChecked(true);
+        chooser.cmdOK->click();
+    });
+    whenShown<frmMesAdd>([&](frmMesAdd& shown) {
+        QPointer<frmMesAdd> editor(&shown);
+        editor->Text1->setText(s("Call the garage"));
+        const QList<Form*> loaded = Forms::Loaded();
+        for (QAction* entry : entries) {
+            entry->trigger();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            const bool intact = editor && Forms::Find<frmMesAdd>() == editor && editor->isVisible()
+                && QApplication::activeModalWidget() == editor && editor->parentWidget() == &main()
+                && main().isVisible() && Forms::Loaded() == loaded;
+            if (!intact) {
+                ADD_FAILURE() << entry->text().toStdString();
+                break;
+            }
+            EXPECT_EQ(editor->Text1->text(), s("Call the garage"));
+        }
+        if (editor)
+            editor->Command1->click();
+    });
+    clickToolbarButton(2);
+    EXPECT_TRUE(MsgBoxScript::Log().isEmpty());
+    EXPECT_TRUE(Shell::Opened().isEmpty());
+    EXPECT_TRUE(stored().isEmpty());
 }

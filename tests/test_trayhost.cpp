@@ -99,8 +99,8 @@ TEST_F(TrayHost, AHostThatGoesCountsAsNoneAndTheIconComesBackWithTheNext)
         stopHost();
         ASSERT_TRUE(PumpUntil([] { return !TrayIcon::IsVisibleInTray(); })) << round;
         ::testing::internal::CaptureStderr();
+        // No notification service runs on the test's bus: the notice is dropped at once.
         TrayIcon::ShowBalloon(QStringLiteral("Tessaryn"), QStringLiteral("while away"), 1);
-        PumpUntil([] { return false; }, 200);
         const QString errors = QString::fromStdString(::testing::internal::GetCapturedStderr());
         EXPECT_TRUE(errors.contains(QStringLiteral("notice not shown"))) << errors.toStdString();
         EXPECT_TRUE(errors.contains(QStringLiteral("while away"))) << errors.toStdString();

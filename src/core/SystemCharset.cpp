@@ -13,8 +13,6 @@ void RecordSystemCodeset()
     codeset = QByteArray(::nl_langinfo(CODESET)).toUpper();
 }
 
-QByteArray SystemCodeset() { return codeset; }
-
 void SetSystemCodeset(const QByteArray& name) { codeset = name.toUpper(); }
 
 long GetSystemCharset()

@@ -20,8 +20,8 @@ public:
 
     bool RemoveSection(const QString& section);
     bool SectionExists(const QString& section) const;
-    // Writes the whole document (UTF-8, CR LF) atomically; false when FileName is
-    // empty or the file cannot be written.
+    // Writes the whole document (UTF-8, CR LF) atomically; false when no file
+    // name is set or the file cannot be written.
     [[nodiscard]] bool UpdateFile() const;
     bool ValueExists(const QString& section, const QString& key) const;
     QString ValueName(const QString& section, int position) const;
@@ -35,12 +35,10 @@ public:
     int SectionsCount() const { return static_cast<int>(sections_.size()); }
     // Stores the path, empties the document and parses the file when it exists.
     void SetFileName(const QString& path);
-    const QString& FileName() const { return fileName_; }
 
     // Parsing and writing without a file, for the settings access and tests.
     void Parse(const QByteArray& bytes);
     QByteArray Serialize() const;
-    const QList<IniSection>& Sections() const { return sections_; }
 
     // The document's lookups frozen into hash tables, for a file read far more often
     // than it changes: Lookup answers as Value would, without a walk through the keys.

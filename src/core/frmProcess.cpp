@@ -66,6 +66,18 @@ void settleAfterStart()
     Forms::Get<frmProcess>().CheckForUpdate();
 }
 
+// A dialog in front keeps the tray's commands from acting behind its back. A message
+// box or modal dialog open anywhere counts, over whichever window is active: Open
+// would unload the window it returns into.
+bool trayGivesWay()
+{
+    static const QStringList views = {s("frmMain"), s("frmOrg"), s("frmProcess"), s("frmPhones"),
+                                      s("frmBus"), s("frmNote")};
+    const Form* active = Forms::ActiveForm();
+    return QApplication::activeModalWidget() || OpenMessageBoxCount() > 0
+        || (active && !views.contains(active->objectName()));
+}
+
 }  // namespace
 
 void SetCommandLine(const QString& arguments) { commandLine = arguments; }
@@ -95,19 +107,30 @@ frmProcess::frmProcess()
     // reminder has disabled every window.
     mPopUp = new QMenu;
     mPopUp->setObjectName(QStringLiteral("mPopUp"));
-    mOpen = mPopUp->addAction(ProductName(), this, &frmProcess::mOpen_Click);
+    // The desktop may draw the menu itself and run an entry whatever has come up in
+    // front since: each entry asks again, and gives way to a dialog as the menu does.
+    mOpen = mPopUp->addAction(ProductName(), this, [this] {
+        if (TrayMenuMayShow())
+            mOpen_Click();
+    });
     QFont bold = mOpen->font();
     bold.setBold(true);
     mOpen->setFont(bold);
     mPopUp->setDefaultAction(mOpen);
     mPopUp->addSeparator();
-    mOptions = mPopUp->addAction(QString(), this, [this] { showCentred(Forms::Get<frmOptions>()); });
+    const auto unlessGivingWay = [](auto run) {
+        return [run] {
+            if (!trayGivesWay())
+                run();
+        };
+    };
+    mOptions = mPopUp->addAction(QString(), this, unlessGivingWay([this] { showCentred(Forms::Get<frmOptions>()); }));
     mPopUp->addSeparator();
-    mHomePage = mPopUp->addAction(QString(), this, [] { OpenURL(HomePageUrl()); });
-    mUpGrate = mPopUp->addAction(QString(), this, [this] { showCentred(Forms::Get<frmSupport>()); });
-    mHelp = mPopUp->addAction(QString(), this, &frmProcess::mHelp_Click);
+    mHomePage = mPopUp->addAction(QString(), this, unlessGivingWay([] { OpenURL(HomePageUrl()); }));
+    mUpGrate = mPopUp->addAction(QString(), this, unlessGivingWay([this] { showCentred(Forms::Get<frmSupport>()); }));
+    mHelp = mPopUp->addAction(QString(), this, unlessGivingWay([this] { mHelp_Click(); }));
     mPopUp->addSeparator();
-    mExit = mPopUp->addAction(QString(), this, &frmProcess::mExit_Click);
+    mExit = mPopUp->addAction(QString(), this, unlessGivingWay([this] { mExit_Click(); }));
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -137,7 +160,7 @@ void frmProcess::Form_Load()
     AppPath = KnownFolders::ProgramFolder();
     TimeFormat = SystemTimeFormat();
     ListView1.SetTimeFormat(TimeFormat);
-    ProgramVersion = s("3.30");
+    ProgramVersion = s(TESSARYN_VERSION);
     HideFromTaskbar(this);
     ReminderBalloonShown = false;
 
@@ -264,18 +287,12 @@ void frmProcess::ApplyLanguage()
 
 void frmProcess::CheckForUpdate() { ::CheckForUpdate(); }
 
-// A dialog in front keeps the tray's commands from acting behind its back: the
-// dialog is raised instead. A message box or modal dialog open anywhere counts, over
-// whichever window is active: Open would unload the window it returns into.
 bool frmProcess::TrayMenuMayShow()
 {
-    QWidget* modal = QApplication::activeModalWidget();
-    Form* active = Forms::ActiveForm();
-    static const QStringList views = {s("frmMain"), s("frmOrg"), s("frmProcess"), s("frmPhones"),
-                                      s("frmBus"), s("frmNote")};
-    if (!modal && OpenMessageBoxCount() == 0 && (!active || views.contains(active->objectName())))
+    if (!trayGivesWay())
         return true;
-    QWidget* front = modal ? modal : active;
+    QWidget* modal = QApplication::activeModalWidget();
+    QWidget* front = modal ? modal : Forms::ActiveForm();
     if (!front)
         return false;
     if (front->isMinimized())

@@ -86,7 +86,7 @@ int Main(int argc, char** argv)
     InstallExposeProbe();
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setApplicationName(QStringLiteral("Tessaryn"));
-    QApplication::setDesktopFileName(QStringLiteral("tessaryn"));
+    QApplication::setDesktopFileName(QStringLiteral(TESSARYN_APP_ID));
     InitResources();
     InstallStyle();
     // Without its data folder the program has nowhere to keep anything.

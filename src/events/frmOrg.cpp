@@ -14,6 +14,7 @@
 #include "core/Toolbar.h"
 #include "core/WindowHelpers.h"
 #include "core/frmProcess.h"
+#include "mainwin/MeasureRecord.h"
 #include "mainwin/frmMain.h"
 #include "platform/Clock.h"
 #include "platform/Controls.h"
@@ -232,6 +233,9 @@ void frmOrg::FillCategories(const QListWidget* categoryList)
         const QListWidgetItem* item = categoryList->item(row);
         Combo1->addItem(item->text(), frmMain::StoredNameOf(item));
     }
+    // Events whose category is gone stay within reach under the name they keep.
+    for (const QString& name : NamesOfDeletedCategories())
+        Combo1->addItem(name, name);
     Combo1->setCurrentIndex(-1);
 }
 

@@ -28,8 +28,8 @@ public:
     void ApplyLanguage();
 
     // Fills the category chooser with the rows of the main window's category list,
-    // in its order (their shown names, and the stored names they keep); runs no
-    // handler.
+    // in its order (their shown names, and the stored names they keep), then the
+    // names of deleted categories that events still hold; runs no handler.
     void FillCategories(const QListWidget* categoryList);
     // Chooses a category by its position in the chooser, which filters the grid.
     void SelectCategory(int index);

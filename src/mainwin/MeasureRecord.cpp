@@ -1,6 +1,7 @@
 #include "MeasureRecord.h"
 
 #include "CategoryRename.h"
+#include "events/EventRecord.h"
 
 #include "core/DBConfig.h"
 #include "core/DataEnvironment.h"
@@ -187,7 +188,59 @@ DbResult CommitCategoryChange(const std::function<DbResult()>& writes)
     return result;
 }
 
-DbResult DeleteCategoryRecord(const QString& storedName, const QString& shownName, QString* iconPath)
+QStringList NamesOfDeletedCategories()
+{
+    Connection& events = DataEnvironment1().Connection1;
+    QList<QVariantList> rows;
+    QStringList names;
+    if (!OpenIfClosed(events) || !events.Query(QStringLiteral("SELECT DISTINCT Measure_Name FROM lst_Dates WHERE Measure_Name <> '_QM_' "
+                                     "AND Measure_Name NOT IN (SELECT Measure_Name FROM lst_Measures) "
+                                     "ORDER BY Measure_Name"),
+                      {}, &rows)
+             .Ok())
+        return names;
+    for (const QVariantList& row : rows)
+        names.append(row.value(0).toString());
+    return names;
+}
+
+DbResult CountCategoryEvents(const QString& storedName, int* count)
+{
+    Connection& events = DataEnvironment1().Connection1;
+    QList<QVariantList> rows;
+    DbResult result = OpenOrBusy(events);
+    if (result.Ok())
+        result = events.Query(QStringLiteral("SELECT count(*) FROM lst_Dates WHERE Measure_Name = ?"), {storedName},
+                              &rows);
+    *count = rows.value(0).value(0).toInt();
+    return result;
+}
+
+namespace {
+
+// Inside the open transaction: the category's events and their entries.
+DbResult deleteCategoryEvents(const QString& storedName, int eventCount)
+{
+    Connection& events = DataEnvironment1().Connection1;
+    QList<QVariantList> ids;
+    DbResult result =
+        events.Query(QStringLiteral("SELECT Step_Numeric FROM lst_Dates WHERE Measure_Name = ?"), {storedName}, &ids);
+    if (result.Ok() && ids.size() != eventCount)
+        result = DbResult::Failure(DbStatus::Error, QStringLiteral("the events of %1 changed meanwhile").arg(storedName));
+    QList<EntryChange> entries;
+    for (const QVariantList& id : ids)
+        entries += RemoveEventEntries(id.value(0).toLongLong());
+    if (result.Ok())
+        result = WriteEntries(entries);
+    if (result.Ok() && eventCount > 0)
+        result = events.Execute(QStringLiteral("DELETE FROM lst_Dates WHERE Measure_Name = ?"), {storedName});
+    return result;
+}
+
+}  // namespace
+
+DbResult DeleteCategoryRecord(const QString& storedName, const QString& shownName, int eventCount,
+                              QString* iconPath)
 {
     Recordset& categories = DataEnvironment1().rsCommand1;
     const DbResult opened = OpenOrBusy(categories);
@@ -198,7 +251,9 @@ DbResult DeleteCategoryRecord(const QString& storedName, const QString& shownNam
     if (found)
         *iconPath = categories.Field(1).toString();
     const DbResult result = !looked.Ok() ? looked : CommitCategoryChange([&] {
-        DbResult deleted = found ? categories.Delete() : DbResult();
+        DbResult deleted = deleteCategoryEvents(storedName, eventCount);
+        if (deleted.Ok() && found)
+            deleted = categories.Delete();
         if (deleted.Ok() && !DeleteCategoryRule(shownName))
             deleted = DbResult::Failure(DbStatus::Error, CategoryRuleKey(shownName));
         return deleted;

@@ -58,9 +58,18 @@ std::optional<QString> CategoryIconSource(const QString& storedName);
 // Runs writes of category rows and rules as one commit of the events database: all
 // of them, or, when one fails, none.
 DbResult CommitCategoryChange(const std::function<DbResult()>& writes);
-// The category's row and its rule, gone in one commit. iconPath gets the path the
-// row named.
-DbResult DeleteCategoryRecord(const QString& storedName, const QString& shownName, QString* iconPath);
+// The stored names that events are filed under and no category row holds (left by
+// a delete of an earlier version), quick reminders aside, in name order; none when
+// they cannot be read.
+QStringList NamesOfDeletedCategories();
+// How many events are filed under a stored category name (in any letter case).
+DbResult CountCategoryEvents(const QString& storedName, int* count);
+// The category's row and its rule, and its events with their registry entries, gone
+// in one commit. eventCount is the number of events the user agreed to delete: a
+// category that holds another number by then is left as it is, and the result is a
+// failure. iconPath gets the path the row named.
+DbResult DeleteCategoryRecord(const QString& storedName, const QString& shownName, int eventCount,
+                              QString* iconPath);
 
 // The repeat pickers' orders: units "yyyy", "M", "w", "d", "h", "n" by index 0 to 5.
 QString RepeatUnitLetter(int unitIndex);

@@ -117,7 +117,19 @@ void frmMainPopUp::mnuDelete_Click()
         return;
     }
     const QString stored = frmMain::StoredNameOf(item);
-    const QString question = GetLangText(s("mes173")) + s(": \"") + shown + s("\" ?");
+    // Events left without their category could be reached from nowhere and would
+    // go on firing: they go with it, or the category stays.
+    int eventCount = 0;
+    const DbResult counted = CountCategoryEvents(stored, &eventCount);
+    if (!counted.Ok()) {
+        LogDbFailure(s("the events of the category ") + shown + s(" were not counted"), counted);
+        if (!ReportedBusy(DataEnvironment1().Connection1, counted))
+            MsgBox(GetLangText(s("mes396")), 48, ProductName());
+        return;
+    }
+    const QString question = eventCount == 0
+                                 ? GetLangText(s("mes173")) + s(": \"") + shown + s("\" ?")
+                                 : GetLangText(s("mes404")).arg(s("\"") + shown + s("\""), QString::number(eventCount));
     if (MsgBox(question, 36, ProductName()) != vbYes || !main)
         return;
     item = main->SelectedCategoryItem();
@@ -125,7 +137,7 @@ void frmMainPopUp::mnuDelete_Click()
         return;
 
     QString iconPath;
-    const DbResult deleted = DeleteCategoryRecord(stored, shown, &iconPath);
+    const DbResult deleted = DeleteCategoryRecord(stored, shown, eventCount, &iconPath);
     if (!deleted.Ok()) {
         if (!ReportedBusy(DataEnvironment1().Connection1, deleted)) {
             LogDbFailure(s("the category ") + shown + s(" was not deleted"), deleted);

@@ -58,7 +58,8 @@ QVariant frmCntAdd::ColumnValue(int ordinal) const
     case Contact::Personal_Date:
         return Check1->isChecked() ? QVariant(TextDate->date()) : QVariant();
     case Contact::Personal_Sex:
-        return ComboSex->currentText();
+        return storedSexEntry_ >= 0 && ComboSex->currentIndex() == storedSexEntry_ ? storedSex_
+                                                                                   : ComboSex->currentText();
     case Contact::Personal_StatusDate:
         return Check2->isChecked() ? QVariant(TextWDate->date()) : QVariant();
     default:

@@ -8,10 +8,13 @@
 #include "core/Resources.h"
 #include "core/WindowHelpers.h"
 #include "core/cTabStripPane.h"
+#include "core/clsINI.h"
 #include "core/frmProcess.h"
 #include "platform/Clock.h"
 #include "platform/Controls.h"
 #include "platform/DateField.h"
+#include "platform/FileSystem.h"
+#include "tools/InterfaceLanguage.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -35,6 +38,26 @@ constexpr int BoxLeft = 2700;
 constexpr int BoxWidth = 4980;
 constexpr int LinkWidth = 480;
 int rowTop(int row) { return 360 + row * 450; }
+
+const char* const SexKeys[3] = {"mes102", "mes103", "mes104"};
+
+// The sex entry whose text is the given one in some language of the program (a card
+// saved in one language and shown in another); -1 when none is.
+int sexEntryInAnyLanguage(const QString& text)
+{
+    for (const QString& language : LanguageNames(Forms::Get<frmProcess>().AppPath + s("/Language"))) {
+        QByteArray bytes;
+        if (!FileSystem::ReadAll(LanguageFilePath(language), &bytes))
+            continue;
+        clsINI texts;
+        texts.Parse(bytes);
+        for (int entry = 0; entry < 3; ++entry) {
+            if (texts.Value(s("Translation"), s(SexKeys[entry])).replace(s("&!"), s(" ")) == text)
+                return entry;
+        }
+    }
+    return -1;
+}
 
 const char* const TabKeys[7] = {"mes84", "mes85", "mes86", "mes87", "mes88", "mes89", "mes90"};
 const char* const FrameKeys[7] = {"mes91", "mes119", "mes86", "mes111", "mes88", "mes126", "mes90"};
@@ -242,7 +265,7 @@ void frmCntAdd::ApplyLanguage()
     Command7->setText(GetLangText(s("cmd2")));
     const QSignalBlocker blocker(ComboSex);
     ComboSex->clear();
-    for (const char* key : {"mes102", "mes103", "mes104"})
+    for (const char* key : SexKeys)
         ComboSex->addItem(GetLangText(s(key)));
 }
 
@@ -333,9 +356,15 @@ void frmCntAdd::ShowGroup(const QString& storedName)
 
 void frmCntAdd::ShowSex(const QString& storedText)
 {
+    storedSexEntry_ = -1;
     if (storedText.isEmpty())
         return;
     int entry = ComboSex->findText(storedText, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (entry < 0) {
+        entry = sexEntryInAnyLanguage(storedText);
+        storedSex_ = storedText;
+        storedSexEntry_ = entry;
+    }
     if (entry < 0) {
         ComboSex->addItem(storedText);
         entry = ComboSex->count() - 1;

@@ -41,14 +41,15 @@ public:
     // Edit mode on the handed-over contact: the edit buttons take the add buttons'
     // places, and the saves write the row of this id.
     void SetEditMode(qint64 contactId);
-    qint64 EditedContactId() const { return editedId_; }
 
     // The 27 text boxes, by the ordinal of the column each one holds.
     static const QList<int>& TextOrdinals();
     QString BoxText(int ordinal) const;
     void SetBoxText(int ordinal, const QString& text);
     // A stored group or sex text that no entry holds becomes an entry of its own, so
-    // that it is saved back as it was unless another entry is chosen.
+    // that it is saved back as it was unless another entry is chosen. A sex text of
+    // any language of the program shows as its entry in this one, and is saved back
+    // as it was while that entry stays chosen.
     void ShowGroup(const QString& storedName);
     void ShowSex(const QString& storedText);
     // The path into ImPath; the picture only when the path names a regular file that
@@ -134,9 +135,11 @@ private:
     void showPicture(const QPixmap& picture);
     // The ticked dates become what their pickers show typed; false when one is no date.
     bool readTickedDates();
-    void clearForNextContact();
     DbResult storeContact(bool added);
 
     QList<std::pair<QLabel*, const char*>> labels_;
     qint64 editedId_ = 0;
+    // The handed-over sex text another language wrote, and the entry it shows as.
+    QString storedSex_;
+    int storedSexEntry_ = -1;
 };

@@ -41,9 +41,11 @@ void Show(const QString& title, const QString& text)
     }
     QDBusMessage call = QDBusMessage::createMethodCall(Service, QStringLiteral("/org/freedesktop/Notifications"),
                                                        Service, QStringLiteral("Notify"));
-    // Program, id to replace, icon, summary, body, actions, hints, shown for 10 s.
+    // Program, id to replace, icon, summary, body, actions, hints, shown for 10 s. The
+    // desktop entry lets the desktop group the notices under the program and its settings.
+    const QVariantMap hints{{QStringLiteral("desktop-entry"), QStringLiteral(TESSARYN_APP_ID)}};
     call << QCoreApplication::applicationName() << 0u << QStringLiteral("tessaryn") << title << text
-         << QStringList() << QVariantMap() << 10000;
+         << QStringList() << hints << 10000;
     // Asked without waiting: a slow service never holds up the program.
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), QCoreApplication::instance());
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [title, text](QDBusPendingCallWatcher* w) {

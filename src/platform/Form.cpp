@@ -146,13 +146,6 @@ int Form::Height() const { return Twips(frameGeometry().height()); }
 
 void Form::Move(int left, int top) { move(Px(left), Px(top)); }
 
-void Form::Resize(int width, int height)
-{
-    const int frameW = frameGeometry().width() - geometry().width();
-    const int frameH = frameGeometry().height() - geometry().height();
-    resize(Px(width) - frameW, Px(height) - frameH);
-}
-
 void Form::closeEvent(QCloseEvent* event)
 {
     if (unloading_) {

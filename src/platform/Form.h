@@ -52,7 +52,6 @@ public:
     int Width() const;
     int Height() const;
     void Move(int left, int top);
-    void Resize(int width, int height);
 
     bool IsUnloading() const { return unloading_; }
 

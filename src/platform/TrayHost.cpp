@@ -4,7 +4,10 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusInterface>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QDBusServiceWatcher>
+#include <QDBusVariant>
 #include <QGuiApplication>
 #include <QPointer>
 
@@ -15,16 +18,23 @@
 namespace {
 
 const QString WatcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
+const QString WatcherPath = QStringLiteral("/StatusNotifierWatcher");
+const QString HostProperty = QStringLiteral("IsStatusNotifierHostRegistered");
 
-// The StatusNotifier watcher serves a host: Qt then shows the icon over the bus.
+// The StatusNotifier watcher serves a host: Qt then shows the icon over the bus. Asked
+// as Qt asks it, waiting for the answer.
 bool statusNotifierHostThere(const QDBusConnection& bus)
 {
     const QDBusConnectionInterface* daemon = bus.interface();
     if (!daemon || !daemon->isServiceRegistered(WatcherService).value())
         return false;
-    QDBusInterface watcher(WatcherService, QStringLiteral("/StatusNotifierWatcher"), WatcherService, bus);
+    QDBusInterface watcher(WatcherService, WatcherPath, WatcherService, bus);
     return watcher.property("IsStatusNotifierHostRegistered").toBool();
 }
+
+// The kind of host Qt shows the icon through, chosen once per process.
+enum class Kind { NotYet, Bus, X11 };
+Kind chosenKind = Kind::NotYet;
 
 xcb_atom_t atom(xcb_connection_t* x, const QByteArray& name)
 {
@@ -36,21 +46,21 @@ xcb_atom_t atom(xcb_connection_t* x, const QByteArray& name)
 }
 
 class Watcher : public QObject, public QAbstractNativeEventFilter {
+    Q_OBJECT
 public:
     explicit Watcher(std::function<void(bool)> changed)
         : QObject(QCoreApplication::instance())
         , changed_(std::move(changed))
+        , bus_(QDBusConnection::sessionBus())
     {
-        QDBusConnection bus = QDBusConnection::sessionBus();
-        if (bus.isConnected() && statusNotifierHostThere(bus)) {
-            present_ = true;
-            auto* names = new QDBusServiceWatcher(WatcherService, bus, QDBusServiceWatcher::WatchForOwnerChange, this);
-            connect(names, &QDBusServiceWatcher::serviceOwnerChanged, this,
-                    [this](const QString&, const QString&, const QString& owner) { setPresent(!owner.isEmpty()); });
-        } else if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
+        if (bus_.isConnected())
+            watchBus();
+        if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
             if (x11->connection())
                 watchX11(x11->connection());
         }
+        present_ = Present();
+        watching_ = true;
     }
     ~Watcher() override
     {
@@ -58,7 +68,24 @@ public:
             QCoreApplication::instance()->removeNativeEventFilter(this);
     }
 
-    bool Present() const { return present_; }
+    bool Present() const
+    {
+        switch (chosenKind) {
+        case Kind::Bus: return busHost_;
+        case Kind::X11: return xHost_;
+        default: return busHost_ || xHost_;
+        }
+    }
+
+    void KeepToKindThere()
+    {
+        if (chosenKind != Kind::NotYet)
+            return;
+        const bool onBus = bus_.isConnected() && statusNotifierHostThere(bus_);
+        chosenKind = onBus ? Kind::Bus : Kind::X11;
+        busHost_ = onBus;
+        present_ = Present();
+    }
 
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
     {
@@ -79,7 +106,46 @@ public:
         return false;
     }
 
+private slots:
+    // Asked without waiting: the watcher may be slow to answer while the desktop starts.
+    void askBus()
+    {
+        QDBusMessage get = QDBusMessage::createMethodCall(WatcherService, WatcherPath,
+                                                          QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                          QStringLiteral("Get"));
+        get << WatcherService << HostProperty;
+        get.setAutoStartService(false);
+        auto* reply = new QDBusPendingCallWatcher(bus_.asyncCall(get), this);
+        connect(reply, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* answer) {
+            const QDBusPendingReply<QDBusVariant> got = *answer;
+            answer->deleteLater();
+            setBus(got.isValid() && got.value().variant().toBool());
+        });
+    }
+
 private:
+    // The watcher's name, and the hosts it tells of as they register and go.
+    void watchBus()
+    {
+        auto* names = new QDBusServiceWatcher(WatcherService, bus_, QDBusServiceWatcher::WatchForOwnerChange, this);
+        connect(names, &QDBusServiceWatcher::serviceOwnerChanged, this,
+                [this](const QString&, const QString&, const QString& owner) {
+                    if (owner.isEmpty())
+                        setBus(false);
+                    else
+                        askBus();
+                });
+        for (const char* news : {"StatusNotifierHostRegistered", "StatusNotifierHostUnregistered"})
+            bus_.connect(WatcherService, WatcherPath, WatcherService, QLatin1String(news), this, SLOT(askBus()));
+        askBus();
+    }
+
+    void setBus(bool there)
+    {
+        busHost_ = there;
+        tell();
+    }
+
     void watchX11(xcb_connection_t* x)
     {
         char* host = nullptr;
@@ -129,19 +195,24 @@ private:
             owner = selectionOwner();
         }
         owner_ = owner;
-        setPresent(owner != XCB_WINDOW_NONE);
+        xHost_ = owner != XCB_WINDOW_NONE;
+        tell();
     }
 
-    void setPresent(bool present)
+    void tell()
     {
-        if (present == present_)
+        if (!watching_ || Present() == present_)
             return;
-        present_ = present;
-        changed_(present);
+        present_ = Present();
+        changed_(present_);
     }
 
     std::function<void(bool)> changed_;
-    bool present_ = false;
+    QDBusConnection bus_;
+    bool busHost_ = false;
+    bool xHost_ = false;
+    bool present_ = false;  // as last told
+    bool watching_ = false;  // the start's own findings are not news
     xcb_connection_t* x_ = nullptr;
     xcb_window_t root_ = XCB_WINDOW_NONE;
     xcb_window_t owner_ = XCB_WINDOW_NONE;
@@ -169,6 +240,14 @@ bool Watch(std::function<void(bool present)> changed)
 
 bool Present() { return watcher() && watcher()->Present(); }
 
+void KeepToKindThere()
+{
+    if (watcher())
+        watcher()->KeepToKindThere();
+}
+
 void Stop() { delete watcher().data(); }
 
 }  // namespace TrayHost
+
+#include "TrayHost.moc"

@@ -19,6 +19,7 @@ constexpr int PlacingWaitMs = 1500;
 struct Tray {
     QSystemTrayIcon* icon = nullptr;
     QPointer<QMenu> menu;
+    QPointer<QTimer> hostWait;  // until the first host comes, or the wait is over
     bool added = false;
     // The wait for a tray host has ended without one, or the host went away: while no
     // icon is shown, balloons go to the desktop's notification service instead of
@@ -110,17 +111,37 @@ void onActivated(QSystemTrayIcon::ActivationReason reason)
         t.onClick(TrayIcon::Click::Left);
 }
 
+// Qt picks the kind of tray host once, as its first icon is made, and keeps to it: the
+// icon is made only once a host is there, so that one that comes late is not missed.
+void makeIcon()
+{
+    Tray& t = tray();
+    TrayHost::KeepToKindThere();
+    t.icon = new QSystemTrayIcon(t.picture);
+    t.icon->setToolTip(t.tip);
+    if (t.menu)
+        t.icon->setContextMenu(t.menu);
+    QObject::connect(t.icon, &QSystemTrayIcon::activated, t.icon, &onActivated);
+    if (TrayHost::Present())
+        showIcon();
+}
+
 // A host that comes takes the icon in (Qt moves an icon it showed before to the new
 // host itself); one that goes leaves the program as without a host.
 void hostChanged(bool present)
 {
     Tray& t = tray();
-    if (!t.icon)
+    if (!t.added)
         return;
     if (present) {
-        showIcon();
+        if (t.icon)
+            showIcon();
+        else
+            makeIcon();
         return;
     }
+    if (!t.icon)
+        return;
     t.hostWaitOver = true;
     t.placing = false;
     flushHeld(&showNotice);
@@ -133,18 +154,23 @@ void showWhenHostArrives()
 {
     Tray& t = tray();
     if (TrayHost::Watch(&hostChanged)) {
-        showIcon();
+        makeIcon();
         return;
     }
-    QTimer::singleShot(t.hostWaitMs, t.icon, [] {
+    auto* wait = new QTimer(qApp);
+    wait->setSingleShot(true);
+    QObject::connect(wait, &QTimer::timeout, wait, [wait] {
         Tray& tr = tray();
-        if (!tr.icon || TrayIcon::IsVisibleInTray())
+        wait->deleteLater();
+        if (TrayIcon::IsVisibleInTray())
             return;
         tr.hostWaitOver = true;
         flushHeld(&showNotice);
         if (tr.onNoHost)
             tr.onNoHost();
     });
+    wait->start(t.hostWaitMs);
+    t.hostWait = wait;
 }
 
 }  // namespace
@@ -165,15 +191,9 @@ void Add(const QIcon& icon, const QString& tip)
     QMetaObject::invokeMethod(
         qApp,
         [] {
-            Tray& tr = tray();
-            if (!tr.added || tr.icon)
-                return;
-            tr.icon = new QSystemTrayIcon(tr.picture);
-            tr.icon->setToolTip(tr.tip);
-            if (tr.menu)
-                tr.icon->setContextMenu(tr.menu);
-            QObject::connect(tr.icon, &QSystemTrayIcon::activated, tr.icon, &onActivated);
-            showWhenHostArrives();
+            const Tray& tr = tray();
+            if (tr.added && !tr.icon && !tr.hostWait)
+                showWhenHostArrives();
         },
         Qt::QueuedConnection);
 }
@@ -186,6 +206,11 @@ void Remove()
         delete t.icon;
     }
     t.icon = nullptr;
+    if (t.hostWait) {
+        t.hostWait->stop();
+        t.hostWait->deleteLater();
+        t.hostWait = nullptr;
+    }
     t.picture = QIcon();
     t.added = false;
     t.hostWaitOver = false;
@@ -214,6 +239,8 @@ void ShowBalloon(const QString& title, const QString& text, int kind)
 QList<Balloon> ShownBalloons() { return tray().shown; }
 
 QList<Balloon> HeldBalloons() { return tray().held; }
+
+bool HostWaitOver() { return tray().hostWaitOver; }
 
 void SetMenu(QMenu* menu, std::function<bool()> beforeShow)
 {

@@ -28,6 +28,9 @@ struct Balloon {
 void Add(const QIcon& icon, const QString& tip);
 void Remove();
 bool IsAdded();
+// True once the wait for a tray host has ended with none there: the program has then
+// made itself reachable another way.
+bool HostWaitOver();
 // True while the icon is really shown in a tray host that is there.
 bool IsVisibleInTray();
 QString Tip();

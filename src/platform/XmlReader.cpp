@@ -64,14 +64,6 @@ QDomElement XmlReader::ChildByName(const QDomElement& parent, const QString& nam
     return child;
 }
 
-int XmlReader::ChildCount(const QDomElement& parent)
-{
-    int count = 0;
-    for (QDomElement e = parent.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
-        ++count;
-    return count;
-}
-
 QDomElement XmlReader::Child(const QDomElement& parent, int position, bool* ok)
 {
     int index = 0;

@@ -22,7 +22,6 @@ public:
 
     // Walking helpers; each reports a missing element or attribute through ok.
     static QDomElement ChildByName(const QDomElement& parent, const QString& name, bool* ok);
-    static int ChildCount(const QDomElement& parent);
     static QDomElement Child(const QDomElement& parent, int position, bool* ok);
     static QString ChildText(const QDomElement& parent, const QString& name, bool* ok);
     static QString Attribute(const QDomElement& element, const QString& name, bool* ok);

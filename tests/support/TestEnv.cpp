@@ -77,7 +77,7 @@ void TestEnv::PrepareUser(const QString& language)
     process.AppPath = KnownFolders::ProgramFolder();
     process.LanguageName = language;
     process.TimeFormat = QStringLiteral("H:mm");
-    process.ProgramVersion = QStringLiteral("3.30");
+    process.ProgramVersion = QStringLiteral(TESSARYN_VERSION);
 }
 
 QProcessEnvironment TestEnv::ProcessEnvironment() const

@@ -68,7 +68,7 @@ std::unique_ptr<Running> prepare(const Job& job, std::int64_t cap)
     CURL* curl = transfer->easy;
     curl_easy_setopt(curl, CURLOPT_URL, job.address.c_str());
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, transfer->headers);
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, "Tessaryn/3.30");
+    curl_easy_setopt(curl, CURLOPT_USERAGENT, "Tessaryn/" TESSARYN_VERSION);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
