@@ -109,7 +109,8 @@ void ShowBusy(const QString& path)
 
 bool ReportedBusy(const Connection& connection)
 {
-    return ReportedBusy(connection, DbResult::Failure(connection.LastFailure(), QStringLiteral("a read found the file locked")));
+    return ReportedBusy(connection,
+                        DbResult::Failure(connection.LastFailure(), QStringLiteral("a read found the file locked")));
 }
 
 void RetryOrEnd(const Connection& connection)

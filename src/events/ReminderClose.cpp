@@ -77,7 +77,8 @@ ReadResult firedRowExists(qint64 id)
 {
     Connection& db = DataEnvironment1().Connection1;
     QList<QVariantList> rows;
-    if (!OpenOrBusy(db).Ok() || !db.Query(QStringLiteral("SELECT 1 FROM lst_Dates WHERE Step_Numeric = ?"), {id}, &rows).Ok())
+    if (!OpenOrBusy(db).Ok()
+        || !db.Query(QStringLiteral("SELECT 1 FROM lst_Dates WHERE Step_Numeric = ?"), {id}, &rows).Ok())
         return ReadResult::Failed;
     return rows.isEmpty() ? ReadResult::Missing : ReadResult::Found;
 }

@@ -193,11 +193,13 @@ QStringList NamesOfDeletedCategories()
     Connection& events = DataEnvironment1().Connection1;
     QList<QVariantList> rows;
     QStringList names;
-    if (!OpenIfClosed(events) || !events.Query(QStringLiteral("SELECT DISTINCT Measure_Name FROM lst_Dates WHERE Measure_Name <> '_QM_' "
-                                     "AND Measure_Name NOT IN (SELECT Measure_Name FROM lst_Measures) "
-                                     "ORDER BY Measure_Name"),
-                      {}, &rows)
-             .Ok())
+    if (!OpenIfClosed(events)
+        || !events
+                .Query(QStringLiteral("SELECT DISTINCT Measure_Name FROM lst_Dates WHERE Measure_Name <> '_QM_' "
+                                      "AND Measure_Name NOT IN (SELECT Measure_Name FROM lst_Measures) "
+                                      "ORDER BY Measure_Name"),
+                       {}, &rows)
+                .Ok())
         return names;
     for (const QVariantList& row : rows)
         names.append(row.value(0).toString());
