@@ -149,7 +149,13 @@ void frmOrg::bindGrid()
     // The messages wait until the grid has finished with its editor.
     connect(GridModel, &PlannerGridModel::Refused, this, &frmOrg::reportRefusal, Qt::QueuedConnection);
     connect(GridModel, &PlannerGridModel::DateRefused, this, &frmOrg::reopenDate, Qt::QueuedConnection);
-    connect(GridModel, &BoundGridModel::WriteFailed, this, [this] { reportRefusal(s("mes66")); },
+    connect(GridModel, &BoundGridModel::WriteFailed, this,
+            [this](const QString&, bool busy) {
+                if (busy)
+                    ShowBusy(events().ActiveConnection().Path());
+                else
+                    reportRefusal(s("mes66"));
+            },
             Qt::QueuedConnection);
 }
 

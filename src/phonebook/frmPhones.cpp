@@ -162,7 +162,15 @@ void frmPhones::bindGrid()
     connect(GridModel, &QAbstractItemModel::modelReset, this, &frmPhones::showCurrentRow);
     // The messages wait until the grid has finished with its editor.
     connect(GridModel, &ContactGridModel::Refused, this, &frmPhones::report, Qt::QueuedConnection);
-    connect(GridModel, &BoundGridModel::WriteFailed, this, [this] { report(s("mes340")); }, Qt::QueuedConnection);
+    connect(
+        GridModel, &BoundGridModel::WriteFailed, this,
+        [this](const QString&, bool busy) {
+            if (busy)
+                ShowBusy(contacts().ActiveConnection().Path());
+            else
+                report(s("mes340"));
+        },
+        Qt::QueuedConnection);
 }
 
 // The recordset's current row is the grid's: highlighted and in view.
