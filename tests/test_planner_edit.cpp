@@ -329,6 +329,15 @@ TEST_F(PlannerEdit, AFileInUseByAnotherProgramChangesNothingAndEveryActionWorksO
              planner->DeleteEvent();
          },
          [&] { return stored(deleted) && planner->GridModel->rowCount() == 2; }, [&] { return !stored(deleted); }},
+        {"cell edit",
+         [&](bool) {
+             select(*planner, kept);
+             const QModelIndex title = planner->GridModel->index(planner->DataGrid1->currentIndex().row(), 1);
+             planner->GridModel->setData(title, s("Dentist at nine"));
+             QCoreApplication::processEvents();  // the message waits for the grid's editor
+         },
+         [&] { return !rows("SELECT 1 FROM lst_Dates WHERE Step_Name = 'Dentist'").isEmpty(); },
+         [&] { return !rows("SELECT 1 FROM lst_Dates WHERE Step_Name = 'Dentist at nine'").isEmpty(); }},
         {"back",
          [&](bool) { planner->Toolbar1_ButtonClick(2); },
          [&] { return planner && planner->isVisible(); },
