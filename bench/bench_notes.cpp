@@ -2,9 +2,10 @@
 // characters opened into the editor and saved, a note opened from the notes window's
 // tree as the user meets it, a group of 1 000 notes listed with the default title of
 // a new one, and the RTF reader over files that once made it slow or large (40 000
-// fonts, colours or formats in 1 MB, 50 MB of empty paragraphs or lines), each beside
-// an ordinary note of the same size, with the rise of resident memory while it reads;
-// and a note file over the size limit refused beside one at the limit read whole.
+// fonts, colours or formats in 1 MB, 200 000 formats that all differ, 50 MB of empty
+// paragraphs or lines), each beside an ordinary note of the same size, with the rise
+// of resident memory while it reads and its ratio to the file; and a note file over
+// the size limit refused beside one at the limit read whole.
 #include "PeakResident.h"
 #include "ViewTiming.h"
 #include "core/SourceText.h"
@@ -196,6 +197,18 @@ QByteArray manyFormats(int count)
     return body + "}";
 }
 
+// count formats that all differ, in sizes and colours.
+QByteArray distinctFormats(int count)
+{
+    QByteArray rtf = "{\\rtf1\\ansi{\\colortbl;";
+    for (int i = 0; i <= count / 3000; ++i)
+        rtf += "\\red" + QByteArray::number(i % 256) + "\\green" + QByteArray::number(i / 256) + "\\blue0;";
+    rtf += '}';
+    for (int i = 0; i < count; ++i)
+        rtf += "\\plain\\fs" + QByteArray::number(2 + i % 3000) + "\\cf" + QByteArray::number(1 + i / 3000) + " w ";
+    return rtf + '}';
+}
+
 QByteArray emptyParagraphs(int megabytes)
 {
     QByteArray rtf = "{\\rtf1 ";
@@ -229,6 +242,7 @@ void readNote(benchmark::State& state, const QByteArray& rtf)
     }
     state.counters["file_MB"] = double(rtf.size()) / (1 << 20);
     state.counters["peak_resident_MB"] = peak;
+    state.counters["peak_per_file_MB"] = peak / (double(rtf.size()) / (1 << 20));
 }
 
 void BM_ReadRtf(benchmark::State& state, QByteArray (*shape)(int), int count) { readNote(state, shape(count)); }
@@ -241,6 +255,10 @@ BENCHMARK_CAPTURE(BM_ReadRtf, fonts_40000, manyFonts, 40000)->Unit(benchmark::kM
 BENCHMARK_CAPTURE(BM_ReadOrdinaryAsLarge, fonts_40000, manyFonts, 40000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReadRtf, colours_40000, manyColours, 40000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReadRtf, formats_40000, manyFormats, 40000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadRtf, formats_200000, distinctFormats, 200000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_ReadOrdinaryAsLarge, formats_200000, distinctFormats, 200000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK_CAPTURE(BM_ReadRtf, empty_paragraphs_50MB, emptyParagraphs, 50)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_ReadOrdinaryAsLarge, empty_paragraphs_50MB, emptyParagraphs, 50)
     ->Unit(benchmark::kMillisecond)

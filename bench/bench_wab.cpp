@@ -5,7 +5,8 @@
 // wizard over the shown phone book (with the number of times its grid changed);
 // and files chosen in the wizard: 740 000 small cards just under the size limit,
 // 32 000 cards with LF, CR LF and CR line ends, hostile shapes (5 000 000
-// categories on one card, 1 000 000 cards without end, 1 000 000 nested cards)
+// categories on one card, 5 000 000 types of one field, 1 000 000 cards without
+// end, 1 000 000 nested cards)
 // each beside ordinary cards of the same size, and the limit filled with the
 // smallest cards there are.
 #include "HeapInUse.h"
@@ -302,6 +303,14 @@ QByteArray categoriesOnOneCard(int count)
     return file + "\r\nEND:VCARD\r\n";
 }
 
+QByteArray typesOnOneField(int count)
+{
+    QByteArray file = "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Many\r\nTEL;TYPE=";
+    for (int i = 0; i < count; ++i)
+        file += 't' + QByteArray::number(i) + ',';
+    return file + ":+7 900 1\r\nEND:VCARD\r\n";
+}
+
 QByteArray unclosedCards(int count)
 {
     QByteArray file;
@@ -340,6 +349,8 @@ BENCHMARK_CAPTURE(BM_Hostile, categories_5M, categoriesOnOneCard, 5000000)->Unit
 BENCHMARK_CAPTURE(BM_OrdinaryAsLarge, categories_5M, categoriesOnOneCard, 5000000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+BENCHMARK_CAPTURE(BM_Hostile, types_5M, typesOnOneField, 5000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_OrdinaryAsLarge, types_5M, typesOnOneField, 5000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_Hostile, unclosed_1M, unclosedCards, 1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_OrdinaryAsLarge, unclosed_1M, unclosedCards, 1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_Hostile, nested_1M, nestedCards, 1000000)->Unit(benchmark::kMillisecond)->Iterations(1);

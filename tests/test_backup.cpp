@@ -434,6 +434,25 @@ TEST_F(Backup, TheNextBackupToATargetRemovesWhatAKilledOneLeftBesideIt)
     EXPECT_EQ(QDir(home("")).entryList(QDir::Files, QDir::Name), expected);
 }
 
+// A backup killed while it wrote: the next start removes its copy beside the user's
+// file by the record the backup kept, and the record with it.
+TEST_F(Backup, ABackupKilledWhileItWritesLeavesNothingAfterTheNextStart)
+{
+    addTask(s("2026-12-01"), s("Call"), false);
+    const qsizetype size = ReadFile(DatabasePath(DataKind::Tasks)).size();
+    EndDataEnvironment();
+    const int status = RunLimitedChild(rlim_t(size / 2), true, [&] {
+        std::ignore = BackUp(DataKind::Tasks, home("copy.tssb"));
+        return 0;
+    });
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    ASSERT_TRUE(QFileInfo::exists(BackupRecordPath()));
+    EXPECT_FALSE(QDir(home("")).entryList({s("copy.tssb.part*")}, QDir::Files).isEmpty());
+    RemoveLeftOvers();
+    EXPECT_EQ(QDir(home("")).entryList(QDir::Files), QStringList());
+    EXPECT_FALSE(QFileInfo::exists(BackupRecordPath()));
+}
+
 // A disk that fills up: a child process may write files of 4 KiB at most, and a
 // longer write fails instead of ending it.
 TEST_F(Backup, AFullDiskFailsBothWaysAndTheLiveFileStays)

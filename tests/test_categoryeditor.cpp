@@ -537,6 +537,27 @@ TEST_F(CategoryEditor, ABuiltInRenameCutShortKeepsItsRuleAndIsFinishedAtStart)
 
 // The routines the crash harness's child runs, one a case, each acknowledged and
 // leaving the stores in step, in folders set up as a first start leaves them.
+// A save or a delete killed next to its commit leaves an icon file that no row
+// names: the start removes those, and no other file.
+TEST_F(CategoryEditor, TheStartRemovesIconFilesThatNoCategoryNames)
+{
+    ASSERT_TRUE(db().Execute(s("UPDATE lst_Measures SET LVIcon_Path = ? WHERE Measure_Name = 'Sport'"),
+                             {s("/elsewhere/Ball.ico")})
+                    .Ok());
+    struct Case {
+        const char* name;
+        bool kept;
+    } const cases[] = {{"Work.ico", true}, {"Sport.ico", true}, {"Ball.ico", true}, {"Garden.ico", false},
+                       {"work.ico", false}, {"photo.png", true}, {"Garden.ico.txt", true}};
+    for (const Case& c : cases) {
+        if (!FileExists(CategoryIconFolder() + s("/") + s(c.name)))
+            WriteFile(CategoryIconFolder() + s("/") + s(c.name), "x");
+    }
+    RemoveIconsOfNoCategory();
+    for (const Case& c : cases)
+        EXPECT_EQ(FileExists(CategoryIconFolder() + s("/") + s(c.name)), c.kept) << c.name;
+}
+
 TEST(SaveCases, EachCaseIsAcknowledgedAndLeavesTheStoresInStep)
 {
     TestEnv env;

@@ -1,5 +1,6 @@
 #include "core/SourceText.h"
 #include "core/clsINI.h"
+#include "support/TestEnv.h"
 
 #include <QRandomGenerator>
 
@@ -117,5 +118,39 @@ TEST(IniRoundTrip, ParseWriteParseIsStable)
         third.Parse(second.Serialize());
         ASSERT_EQ(second.Serialize(), third.Serialize()) << text.toStdString();
         ASSERT_EQ(first.SectionsCount(), second.SectionsCount()) << text.toStdString();
+    }
+}
+
+// The files the program ships are read by the same reader: a ";" in a value would
+// cut the text it shows.
+TEST(IniShippedFiles, EveryLineReadsBackWhole)
+{
+    for (const char* file : {"Language/English.ini", "Language/Russian.ini", "install/System/Own/English.ini",
+                             "install/System/Own/Russian.ini", "install/lang.ini", "options.ini.in"}) {
+        SCOPED_TRACE(file);
+        QByteArray bytes = ReadFile(s(TESSARYN_SOURCE_DATA "/") + s(file));
+        ASSERT_FALSE(bytes.isEmpty());
+        if (bytes.startsWith("\xEF\xBB\xBF"))
+            bytes.remove(0, 3);
+        QStringList written;
+        for (const QString& line : QString::fromUtf8(bytes).split(QLatin1Char('\n'))) {
+            const QString text = line.trimmed();
+            if (!text.isEmpty() && !text.startsWith(QLatin1Char(';')))
+                written.append(text);
+        }
+        clsINI ini;
+        ini.Parse(bytes);
+        QStringList read;
+        for (int section = 1; section <= ini.SectionsCount(); ++section) {
+            const QString name = ini.SectionName(section);
+            read.append(QLatin1Char('[') + name + QLatin1Char(']'));
+            for (int position = 1; position <= ini.ValuesCount(name); ++position) {
+                const QString key = ini.ValueName(name, position);
+                read.append(key + QLatin1Char('=') + ini.Value(name, key));
+            }
+        }
+        for (qsizetype i = 0; i < written.size(); ++i)
+            ASSERT_EQ(read.value(i).toStdString(), written[i].toStdString());
+        EXPECT_EQ(read.size(), written.size());
     }
 }

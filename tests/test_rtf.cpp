@@ -10,6 +10,8 @@
 
 #include <QMimeData>
 #include <QRandomGenerator>
+#include <QSet>
+#include <QTextBlock>
 #include <QTextCursor>
 
 #include <functional>
@@ -289,6 +291,34 @@ TEST(Rtf, PastingKeepsOnlyWhatANoteCanStore)
             EXPECT_FALSE(it.fragment().charFormat().isImageFormat());
             EXPECT_FALSE(it.fragment().charFormat().hasProperty(QTextFormat::BackgroundBrush));
         }
+    }
+}
+
+// A file of more distinct formats than a note keeps: the document holds no more,
+// and a run in a further one looks like the nearest one it holds.
+TEST(Rtf, FormatsBeyondTheLimitTakeTheNearestKeptOne)
+{
+    QByteArray kept = "{\\rtf1{\\colortbl;\\red255\\green0\\blue0;}";
+    for (int i = 1; i <= MaxRtfFormats; ++i)
+        kept += "\\fs" + QByteArray::number(2 * i) + " w";
+    const struct {
+        const char* run;
+        double points;
+    } cases[] = {{"\\fs3000 a", MaxRtfFormats}, {"\\b\\fs20 a", 10}, {"\\cf1\\ul\\fs41 a", 20}};
+    for (const auto& c : cases) {
+        QTextDocument document;
+        ReadRtf(kept + c.run + "}", &document);
+        QSet<int> formats;
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+            for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment)
+                formats.insert(fragment.fragment().charFormatIndex());
+        }
+        EXPECT_EQ(formats.size(), MaxRtfFormats) << c.run;
+        QTextCursor end(&document);
+        end.movePosition(QTextCursor::End);
+        EXPECT_EQ(end.charFormat().fontPointSize(), c.points) << c.run;
+        EXPECT_FALSE(end.charFormat().font().bold() || end.charFormat().fontUnderline()) << c.run;
+        EXPECT_FALSE(end.charFormat().hasProperty(QTextFormat::ForegroundBrush)) << c.run;
     }
 }
 

@@ -487,6 +487,11 @@ TEST_F(Installed, UnderAWideUmaskEverythingInTheProgramsOwnFoldersIsTheUsersAlon
          [&] {
              widen({data + s("/System/Own/English.ini")});
              EXPECT_TRUE(CopyIconFile(TestEnv::BuildShare() + s("/Icons/Work.ico"), s("Garden")));
+             Connection events;  // the row that names the file, which a start keeps
+             EXPECT_TRUE(events.Open(CategoryIconFolder() + s("/../tesryn.db"), s("qk_mirtolven")).Ok());
+             EXPECT_TRUE(events.Execute(s("INSERT INTO lst_Measures (Measure_Name, LVIcon_Path) VALUES (?, ?)"),
+                                        {s("Garden"), CategoryIconPath(s("Garden"))})
+                             .Ok());
              EXPECT_TRUE(SetOwnText(s("evn1"), s("Dates")));
          },
          {{data + s("/System/Icons/Garden.ico"), "600"}}},

@@ -96,6 +96,9 @@ TEST(VCardFuzz, HostileShapesEndSoon)
     QByteArray categories = "CATEGORIES:";
     for (int i = 0; i <= MaxCardCategories; ++i)
         categories += 'c' + QByteArray::number(i) + ',';
+    QByteArray types = "TEL;TYPE=";
+    for (int i = 0; i < 1 << 20; ++i)
+        types += 't' + QByteArray::number(i) + ',';
     const struct {
         const char* what;
         QByteArray file;
@@ -115,6 +118,8 @@ TEST(VCardFuzz, HostileShapesEndSoon)
         {"cards without end", repeated(begin + "FN:x\r\n", 100000), 0, false},
         {"too many properties", begin + repeated("TEL:1\r\n", MaxCardProperties + 1) + end, 1, false},
         {"too many categories", begin + categories + "\r\n" + end, 1, false},
+        {"a million types", begin + types + ":1\r\n" + end, 1, false},
+        {"one type a million times", begin + "TEL;TYPE=" + repeated("home,", 1 << 20) + ":1\r\n" + end, 1, true},
     };
     for (const auto& c : cases) {
         QElapsedTimer timer;

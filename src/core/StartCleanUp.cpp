@@ -32,4 +32,12 @@ void RemoveLeftOvers()
         if (DatabaseCopy::IsRestoreLeftOver(system, name))
             std::ignore = FileSystem::RemoveFile(system + QLatin1Char('/') + name);
     }
+    QByteArray target;
+    if (FileSystem::IsFile(BackupRecordPath()) && FileSystem::ReadAll(BackupRecordPath(), &target)) {
+        if (!target.isEmpty())
+            DatabaseCopy::RemoveBackupLeftOvers(QString::fromUtf8(target));
+        std::ignore = FileSystem::RemoveFile(BackupRecordPath());
+    }
 }
+
+QString BackupRecordPath() { return KnownFolders::UserDataFolder() + QStringLiteral("/System/backup.target"); }

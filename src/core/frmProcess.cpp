@@ -21,6 +21,7 @@
 #include "clsINI.h"
 #include "events/frmOptions.h"
 #include "mainwin/CategoryRename.h"
+#include "mainwin/MeasureRecord.h"
 #include "mainwin/frmMain.h"
 #include "tools/frmSupport.h"
 #include "platform/Clock.h"
@@ -209,6 +210,7 @@ void frmProcess::Form_Load()
     // A built-in category's rename that a kill cut short, finished before the
     // category list can take its moved rule for the rule of no category.
     FinishBuiltInRenames();
+    RemoveIconsOfNoCategory();
 
     BusRefresh();
     // The list's change log begins and the main window is loaded hidden; the rows

@@ -21,6 +21,7 @@
 #include <QImageReader>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QSet>
 #include <QSignalBlocker>
 
 #include <algorithm>
@@ -313,6 +314,27 @@ bool IsInIconFolder(const QString& path)
 {
     const QFileInfo file(path);
     return file.isFile() && file.absoluteDir().canonicalPath() == QFileInfo(CategoryIconFolder()).canonicalFilePath();
+}
+
+void RemoveIconsOfNoCategory()
+{
+    Connection& events = DataEnvironment1().Connection1;
+    // A file in use leaves the files for the next start.
+    if (!OpenOrBusy(events).Ok())
+        return;
+    QSet<QString> named;
+    const DbResult read = events.ForEachRow(QStringLiteral("SELECT Measure_Name, LVIcon_Path FROM lst_Measures"), {},
+                                            [&](const RowReader& row) {
+                                                named.insert(row.Text(0) + QStringLiteral(".ico"));
+                                                named.insert(QFileInfo(row.Text(1)).fileName());
+                                            });
+    if (!read.Ok())
+        return;
+    const QString folder = CategoryIconFolder();
+    for (const QString& name : FileSystem::FileNames(folder)) {
+        if (name.endsWith(QLatin1String(".ico")) && !named.contains(name))
+            std::ignore = FileSystem::RemoveFile(folder + QLatin1Char('/') + name);
+    }
 }
 
 QIcon LoadPictureFile(const QString& path)

@@ -94,6 +94,11 @@ QString CategoryIconPath(const QString& shownName);
 QString CategoryIconFolder();
 // True for a file in the user's icon folder (the only files a category may delete).
 bool IsInIconFolder(const QString& path);
+// Removes the files "<name>.ico" of the icon folder that no category row names,
+// neither by its name nor by its icon path: a save killed before its commit, or a
+// delete or rename killed after it, leaves one. Other files stay, and all of them
+// when the rows cannot be read.
+void RemoveIconsOfNoCategory();
 // Every picture the file holds as one icon; a null icon when it is no picture.
 QIcon LoadPictureFile(const QString& path);
 // Copies a picture to the category's icon file, replacing it. A missing "System" or

@@ -29,6 +29,40 @@ struct CharState {
     bool operator==(const CharState&) const = default;
 };
 
+// The look of a text run as the document keeps it: the font's name and the
+// colour's value rather than their numbers in the tables.
+struct Look {
+    QString family;
+    int halfPoints = 0;
+    QRgb colour = 0;
+    bool hasColour = false;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool strike = false;
+
+    bool operator==(const Look&) const = default;
+};
+
+size_t qHash(const Look& look, size_t seed = 0)
+{
+    return qHashMulti(seed, look.family, look.halfPoints, look.colour, look.hasColour, look.bold, look.italic,
+                      look.underline, look.strike);
+}
+
+// How far apart two looks are: the four switches weigh most, then the size, the
+// colour and last the font.
+qint64 distance(const Look& a, const Look& b)
+{
+    const qint64 switches = (a.bold != b.bold) + (a.italic != b.italic) + (a.underline != b.underline)
+                            + (a.strike != b.strike);
+    const qint64 colour = a.hasColour != b.hasColour ? 766
+                          : qAbs(qRed(a.colour) - qRed(b.colour)) + qAbs(qGreen(a.colour) - qGreen(b.colour))
+                                + qAbs(qBlue(a.colour) - qBlue(b.colour));
+    return (switches << 32) + (qint64(qAbs(a.halfPoints - b.halfPoints)) << 11) + (colour << 1)
+           + (a.family != b.family);
+}
+
 struct GroupState {
     CharState chars;
     Alignment alignment = Alignment::Left;
@@ -494,8 +528,34 @@ private:
     {
         if (text_.isEmpty())
             return;
-        cursor_.insertText(withoutLoneSurrogates(text_), charFormat(textState_));
+        cursor_.insertText(withoutLoneSurrogates(text_), formatOf(lookOf(textState_)));
         text_.clear();
+    }
+
+    // A look beyond the first MaxRtfFormats takes the format of the nearest of them;
+    // the looks met are remembered up to a bound, so that a run seldom looks for it.
+    QTextCharFormat formatOf(const Look& look)
+    {
+        if (const auto found = formats_.constFind(look); found != formats_.cend())
+            return *found;
+        QTextCharFormat format;
+        if (kept_.size() < size_t(MaxRtfFormats)) {
+            kept_.push_back(look);
+            format = charFormat(look);
+        } else {
+            const Look* nearest = &kept_.front();
+            qint64 least = distance(*nearest, look);
+            for (const Look& kept : kept_) {
+                if (const qint64 d = distance(kept, look); d < least) {
+                    least = d;
+                    nearest = &kept;
+                }
+            }
+            format = formats_.value(*nearest);
+        }
+        if (formats_.size() < 64 * MaxRtfFormats)
+            formats_.insert(look, format);
+        return format;
     }
 
     static QString withoutLoneSurrogates(QString text)
@@ -510,19 +570,34 @@ private:
         return text;
     }
 
-    QTextCharFormat charFormat(const CharState& chars) const
+    Look lookOf(const CharState& chars) const
+    {
+        Look look;
+        if (const FontEntry* font = fontEntry(chars.font))
+            look.family = font->name;
+        look.halfPoints = chars.halfPoints;
+        // Entry 0 of the colour table is usually the automatic colour, written empty.
+        look.hasColour = chars.colour < colours_.size() && colours_.at(chars.colour).isValid();
+        look.colour = look.hasColour ? colours_.at(chars.colour).rgb() : 0;
+        look.bold = chars.bold;
+        look.italic = chars.italic;
+        look.underline = chars.underline;
+        look.strike = chars.strike;
+        return look;
+    }
+
+    static QTextCharFormat charFormat(const Look& look)
     {
         QTextCharFormat format;
-        if (const FontEntry* font = fontEntry(chars.font); font && !font->name.isEmpty())
-            SetFontFamily(format, font->name);
-        format.setFontPointSize(chars.halfPoints / 2.0);
-        format.setFontWeight(chars.bold ? QFont::Bold : QFont::Normal);
-        format.setFontItalic(chars.italic);
-        format.setFontUnderline(chars.underline);
-        format.setFontStrikeOut(chars.strike);
-        // Entry 0 of the colour table is usually the automatic colour, written empty.
-        if (chars.colour < colours_.size() && colours_.at(chars.colour).isValid())
-            format.setForeground(colours_.at(chars.colour));
+        if (!look.family.isEmpty())
+            SetFontFamily(format, look.family);
+        format.setFontPointSize(look.halfPoints / 2.0);
+        format.setFontWeight(look.bold ? QFont::Bold : QFont::Normal);
+        format.setFontItalic(look.italic);
+        format.setFontUnderline(look.underline);
+        format.setFontStrikeOut(look.strike);
+        if (look.hasColour)
+            format.setForeground(QColor::fromRgb(look.colour));
         return format;
     }
 
@@ -615,6 +690,9 @@ private:
     QList<QColor> colours_;
     QColor colourPending_ = QColor(0, 0, 0);
     bool colourSet_ = false;
+
+    std::vector<Look> kept_;  // the looks with a format of their own, in the order met
+    QHash<Look, QTextCharFormat> formats_;
 
     QByteArray bytes_;
     int bytesCodePage_ = 1252;

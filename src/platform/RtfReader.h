@@ -19,6 +19,9 @@ bool IsRtf(const QByteArray& data);
 // A paragraph costs the document far more than its mark costs the file: the
 // paragraphs beyond this many go on in the last one, each after a line break.
 constexpr int MaxRtfParagraphs = 100000;
+// So does a character format: text in a look beyond this many distinct ones takes
+// the format of the nearest of them (the same switches first, then size and colour).
+constexpr int MaxRtfFormats = 512;
 
 // Replaces the document's content with the data: RTF of this program or of other
 // word processors, of which bold, italic, underline, strike-through, font, size,

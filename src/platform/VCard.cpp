@@ -136,6 +136,7 @@ bool ReadCards(const QByteArray& text, const QByteArray& fallbackCharset, const 
             if (property.name == QByteArrayView("N") && card.n.begin < 0)
                 card.n = lineOf(property, value);
             card.properties.append({property.name, property.types, property.pref, std::move(value)});
+            card.cut = card.cut || property.typesCut;
         }
     }
     return whole;

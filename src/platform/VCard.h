@@ -33,7 +33,7 @@ struct VCard {
     qsizetype endLine = 0;  // where its END:VCARD line begins
     QByteArray endEol;
     int order = 0;     // its place among the cards of the text, by where it begins
-    bool cut = false;  // it had more than MaxCardProperties properties
+    bool cut = false;  // it had more than MaxCardProperties properties, or a property more types than kept
 
     // The properties of a name, the preferred first (lowest rank), else in file order.
     QList<const VCardProperty*> All(QByteArrayView name) const;

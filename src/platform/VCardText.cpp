@@ -325,7 +325,13 @@ void parseParameter(QByteArrayView parameter, Property* property)
             value = comma < 0 ? QByteArrayView() : value.sliced(comma + 1);
             if (type.isEmpty())
                 continue;
-            property->types.append(upperCase(type));
+            const QByteArray upper = upperCase(type);
+            if (property->types.contains(upper))
+                continue;
+            if (property->types.size() < MaxPropertyTypes)
+                property->types.append(upper);
+            else
+                property->typesCut = true;
             if (equalsNoCase(type, "PREF"))
                 property->pref = qMin(property->pref, 1);
         }

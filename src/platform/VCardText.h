@@ -24,11 +24,15 @@ QByteArray InForm(const QByteArray& text, FileForm form);
 
 // Rank of a value that is not marked preferred; preferred ones rank 1 to 100.
 constexpr int NotPreferred = 101;
+// A property keeps its first MaxPropertyTypes distinct types (a PREF beyond them
+// still ranks it), so that a list of millions costs no more than a few.
+constexpr int MaxPropertyTypes = 16;
 
 struct Property {
     QByteArray head;       // group, name and parameters as written, folded lines joined (see value)
     QByteArray name;       // upper case, without its group ("item1.")
     QByteArrayList types;  // upper case, from every form: TEL;HOME;FAX, TYPE=a,b, TYPE="a,b"
+    bool typesCut = false;  // it had more than MaxPropertyTypes distinct types
     int pref = NotPreferred;
     QByteArray encoding;   // upper case: QUOTED-PRINTABLE, BASE64, B, or empty
     QByteArray charset;

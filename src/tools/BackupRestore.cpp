@@ -5,6 +5,7 @@
 #include "core/Formats.h"
 #include "core/Options.h"
 #include "core/RegData.h"
+#include "core/StartCleanUp.h"
 #include "platform/Clock.h"
 #include "platform/DatabaseCopy.h"
 #include "platform/FileSystem.h"
@@ -13,6 +14,7 @@
 #include "platform/SchemaCheck.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QList>
 #include <QSet>
 
@@ -308,8 +310,15 @@ CopyOutcome BackUp(DataKind kind, const QString& target)
         return CopyOutcome::MissingDatabase;
     Connection& connection = KindConnection(kind);
     DbResult result = OpenOrBusy(connection);
-    if (result.Ok())
+    if (result.Ok()) {
+        // The copy is written beside the target, outside the program's folders: should
+        // the program be killed meanwhile, the next start finds it by the record.
+        // Without a record the backup is still made, and the next one to that file
+        // removes it.
+        std::ignore = FileSystem::WriteAtomic(BackupRecordPath(), QFileInfo(target).absoluteFilePath().toUtf8());
         result = DatabaseCopy::BackupTo(connection, target);
+        std::ignore = FileSystem::RemoveFile(BackupRecordPath());
+    }
     if (!result.Ok()) {
         LogDbFailure(target, result);
         return result.Busy() ? CopyOutcome::Busy : CopyOutcome::WriteFailed;

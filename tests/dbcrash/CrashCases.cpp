@@ -22,6 +22,7 @@
 #include "platform/Clock.h"
 #include "platform/Connection.h"
 #include "platform/Controls.h"
+#include "platform/FileSystem.h"
 #include "platform/DateField.h"
 #include "platform/FileDialog.h"
 #include "platform/KnownFolders.h"
@@ -36,6 +37,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QHash>
 #include <QLineEdit>
 #include <QListWidget>
@@ -93,12 +95,12 @@ struct EventStores {
     QHash<qint64, SeenEntries> entries;
 };
 
-bool openWhole(Connection* db, const char* file, const char* password, StoreFaults* faults)
+bool openWhole(Connection* db, const QString& path, const char* password, StoreFaults* faults)
 {
     QList<QVariantList> rows;
-    if (!db->Open(systemFile(file), s(password)).Ok() || !db->Query(s("PRAGMA integrity_check"), {}, &rows).Ok()
+    if (!db->Open(path, s(password)).Ok() || !db->Query(s("PRAGMA integrity_check"), {}, &rows).Ok()
         || rows.value(0).value(0).toString() != s("ok")) {
-        *faults = fault(*faults, &StoreFaults::damaged, s("%1 does not read back whole").arg(s(file)));
+        *faults = fault(*faults, &StoreFaults::damaged, s("%1 does not read back whole").arg(path));
         return false;
     }
     return true;
@@ -116,7 +118,7 @@ EventStores readEventStores()
 {
     EventStores stores;
     Connection db;
-    if (!openWhole(&db, "tesryn.db", "qk_mirtolven", &stores.faults))
+    if (!openWhole(&db, systemFile("tesryn.db"), "qk_mirtolven", &stores.faults))
         return stores;
     QSet<qint64> ids;
     Require(db.ForEachRow(s("SELECT Step_Numeric, Step_Name, Step_Date, Step_Time, Step_Rep FROM lst_Dates ORDER BY Step_Numeric"),
@@ -441,7 +443,7 @@ StoreFaults checkTasks(const QStringList& acknowledged)
 {
     StoreFaults faults;
     Connection db;
-    if (!openWhole(&db, "tesbus.db", "qk_lam", &faults))
+    if (!openWhole(&db, systemFile("tesbus.db"), "qk_lam", &faults))
         return faults;
     QHash<QString, bool> done;
     Require(db.ForEachRow(s("SELECT bsn_Text, bsn_Status FROM tbl_Business"), {},
@@ -557,15 +559,39 @@ QString saveCategory(int number, const std::function<void()>& begin)
     }
 }
 
+// What the start left of a killed save: icon files that no category names, and
+// copies of a backup beside the user's files.
+QStringList leftOverFiles()
+{
+    QSet<QString> named;
+    std::ignore = OpenIfClosed(DataEnvironment1().Connection1);
+    Require(DataEnvironment1().Connection1.ForEachRow(s("SELECT Measure_Name FROM lst_Measures"), {},
+                                                      [&](const RowReader& row) { named.insert(row.Text(0) + s(".ico")); }));
+    QStringList found;
+    for (const QString& name : FileSystem::FileNames(CategoryIconFolder())) {
+        if (!named.contains(name))
+            found.append(CategoryIconFolder() + s("/") + name);
+    }
+    const QString home = qEnvironmentVariable("HOME");
+    for (const QString& name : QDir(home).entryList({s("*.part*")}, QDir::Files | QDir::Hidden))
+        found.append(home + s("/") + name);
+    return found;
+}
+
 // What a start finds, once it has cleaned up after the kill.
 StoreFaults categoryFaults()
 {
     StoreFaults faults = readEventStores().faults;
     LoadForSaveCases();
     RemoveLeftOvers();
+    RemoveIconsOfNoCategory();
     const QStringList found = CategoryStoreFaults();
     if (!found.isEmpty())
         faults = fault(faults, &StoreFaults::outOfStep, found.first());
+    const QStringList left = leftOverFiles();
+    faults.leftOvers = int(left.size());
+    if (!left.isEmpty() && faults.detail.isEmpty())
+        faults.detail = s("the left-over ") + left.first();
     return faults;
 }
 
@@ -721,6 +747,35 @@ StoreFaults checkRestored(const QStringList&)
     return faults;
 }
 
+// ---- Backup wizard: the events backed up to the user's file, again and again ------
+
+QString keptBackup() { return qEnvironmentVariable("HOME") + s("/kept.tssv"); }
+
+void prepareBackup() { writeEventRow(s("Backed up"), s("09:50"), WeeklyAhead); }
+
+QString backUpEvents(int number, const std::function<void()>& begin)
+{
+    begin();
+    return BackUp(DataKind::Events, keptBackup()) == CopyOutcome::Done ? QString::number(number) : QString();
+}
+
+// The file the last acknowledged backup wrote, or the one before it, reads back whole.
+StoreFaults checkBackup(const QStringList& acknowledged)
+{
+    StoreFaults faults = categoryFaults();
+    EndProgramState();
+    if (acknowledged.isEmpty())
+        return faults;
+    Connection db;
+    if (!openWhole(&db, keptBackup(), "qk_mirtolven", &faults))
+        return faults;
+    QList<QVariantList> rows;
+    if (!db.Query(s("SELECT count(*) FROM lst_Dates WHERE Step_Name = 'Backed up'"), {}, &rows).Ok()
+        || rows.value(0).value(0).toInt() != 1)
+        faults = fault(faults, &StoreFaults::lost, s("the backed-up event"));
+    return faults;
+}
+
 }  // namespace
 
 const QList<CrashCase>& CrashCases()
@@ -749,6 +804,8 @@ const QList<CrashCase>& CrashCases()
          prepareBuiltInRename<3>, renameBuiltIn<3>, checkBuiltInRename<3>},
         {"restore of the events", "the backup's rows with their entries; the next restore succeeds", prepareRestore,
          restoreEvents, checkRestored},
+        {"backup of the events", "the user's file whole; nothing left beside it after a start", prepareBackup,
+         backUpEvents, checkBackup},
     };
     return cases;
 }

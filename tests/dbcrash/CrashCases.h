@@ -17,6 +17,7 @@ struct StoreFaults {
     bool lost = false;        // an acknowledged save that is not there
     bool outOfStep = false;   // stores that disagree, or that break the case's rule
     bool refused = false;     // a valid backup that no longer restores
+    int leftOvers = 0;        // files a killed save left that the start did not remove
     QString detail;
 };
 

@@ -133,6 +133,10 @@ KillCounts RunKillRounds(const CrashCase& crashCase, int kills, int startEvery, 
         count(&counts.lost, faults.lost, where + faults.detail, &counts);
         count(&counts.outOfStep, faults.outOfStep, where + faults.detail, &counts);
         count(&counts.refused, faults.refused, where + faults.detail, &counts);
+        // Counted where they stand: one the start does not remove stays for the next round.
+        counts.leftOvers = faults.leftOvers;
+        if (faults.leftOvers > 0 && counts.firstFault.isEmpty())
+            counts.firstFault = where + faults.detail;
         if ((round + 1) % startEvery == 0 || round + 1 == kills) {
             QString detail;
             count(&counts.failedStarts, !startsWithoutQuestion(env, &detail), where + detail, &counts);
@@ -144,10 +148,10 @@ KillCounts RunKillRounds(const CrashCase& crashCase, int kills, int startEvery, 
 QString KillTable(const QList<std::pair<const CrashCase*, KillCounts>>& rows)
 {
     QString table = s("| case | kills | kills inside a save | failed starts | damaged files | acknowledged saves lost "
-                      "| stores out of step | valid backups refused | consistency rule |\n"
-                      "|---|---|---|---|---|---|---|---|---|\n");
+                      "| stores out of step | valid backups refused | files left after a start | consistency rule |\n"
+                      "|---|---|---|---|---|---|---|---|---|---|\n");
     for (const auto& [crashCase, counts] : rows) {
-        table += s("| %1 | %2 | %3 | %4 | %5 | %6 | %7 | %8 | %9 |\n")
+        table += s("| %1 | %2 | %3 | %4 | %5 | %6 | %7 | %8 | %9 | %10 |\n")
                      .arg(s(crashCase->name))
                      .arg(counts.kills)
                      .arg(counts.insideSave)
@@ -156,6 +160,7 @@ QString KillTable(const QList<std::pair<const CrashCase*, KillCounts>>& rows)
                      .arg(counts.lost)
                      .arg(counts.outOfStep)
                      .arg(counts.refused)
+                     .arg(counts.leftOvers)
                      .arg(s(crashCase->rule));
     }
     return table;

@@ -20,10 +20,11 @@ struct KillCounts {
     int lost = 0;
     int outOfStep = 0;
     int refused = 0;
+    int leftOvers = 0;      // files a killed save left that the start did not remove, after the last round
     int acknowledged = 0;   // saves the child reported done, over all rounds
     QString firstFault;
 
-    bool Clean() const { return failedStarts + damaged + lost + outOfStep + refused == 0; }
+    bool Clean() const { return failedStarts + damaged + lost + outOfStep + refused + leftOvers == 0; }
 };
 
 // `kills` rounds in fresh folders; the real program starts after every
