@@ -34,8 +34,9 @@ private:
     QTemporaryDir dir_;
 };
 
-// Delivers events until the condition holds; false if ms went by first.
-bool PumpUntil(const std::function<bool()>& condition, int ms = 5000);
+// Delivers events until the condition holds; false if ms went by first. The bound only
+// ends a test that would hang: a loaded machine may take many seconds for a start.
+bool PumpUntil(const std::function<bool()>& condition, int ms = 30000);
 
 // Writes a file, creating its folder.
 void WriteFile(const QString& path, const QByteArray& data);
