@@ -16,6 +16,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTreeView>
 
 #include <cstdio>
 
@@ -31,6 +32,15 @@ inline void SaveScreen(QWidget& window, const QString& name)
     const QString file = folder + s("/") + name + s(".png");
     EXPECT_TRUE(window.grab().save(file)) << file.toStdString();
     std::printf("screenshot: %s\n", qPrintable(file));
+}
+
+// The column headings of a grid or a list with columns.
+inline const QHeaderView* headingsOf(QWidget* widget)
+{
+    if (auto* grid = qobject_cast<QTableView*>(widget))
+        return grid->horizontalHeader();
+    auto* list = qobject_cast<QTreeView*>(widget);
+    return list ? list->header() : nullptr;
 }
 
 // Every caption shown on the window's current page fits its control.
@@ -56,11 +66,10 @@ inline void CheckCaptionsFit(QWidget& window, const char* name)
                 << where.toStdString();
         } else if (auto* tabs = qobject_cast<QTabWidget*>(widget)) {
             EXPECT_LE(tabs->tabBar()->sizeHint().width(), tabs->width()) << where.toStdString();
-        } else if (auto* grid = qobject_cast<QTableView*>(widget)) {
-            const QHeaderView* header = grid->horizontalHeader();
+        } else if (const QHeaderView* header = headingsOf(widget)) {
             for (int column = 0; column < header->count(); ++column) {
-                const QString heading = grid->model()->headerData(column, Qt::Horizontal).toString();
-                if (!header->isSectionHidden(column)) {
+                const QString heading = header->model()->headerData(column, Qt::Horizontal).toString();
+                if (!header->isSectionHidden(column) && !header->isHidden()) {
                     EXPECT_LE(header->fontMetrics().horizontalAdvance(heading) + 8, header->sectionSize(column))
                         << where.toStdString() << " " << heading.toStdString();
                 }

@@ -80,6 +80,27 @@ TEST_P(Screens, ALongTitleBreaksBetweenWordsAndEndsInAnEllipsis)
     }
 }
 
+TEST_P(Screens, TheNearestEventShowsItsDateAndTimeWhole)
+{
+    const QString category = s("Meetings of the supervisory board and its committees");
+    const QString title = s("Quarterly report with appendices, budget tables, the annual forecast of the board, "
+                            "the minutes of the last meeting and the auditors' letter");
+    addCategory(category);
+    addEvent(category, title, QDate(2026, 12, 12), s("10:49"));
+    process().TimeFormat = s("H:mm AMPM");
+    main().ShowModeless();
+    ASSERT_TRUE(PumpUntil([&title] { return main().Label19->text() == title; }));
+    save(main(), s("mainwin-nearest-") + qEnvironmentVariable("QT_SCALE_FACTOR", s("1")));
+    const QLabel* when = main().Label2;
+    EXPECT_TRUE(when->text().endsWith(s("(10:49") + QChar::Nbsp + s("AM)"))) << when->text().toStdString();
+    EXPECT_LE(when->fontMetrics().horizontalAdvance(when->text()), when->contentsRect().width());
+    for (QLabel* cut : {main().Label1, main().Label19}) {
+        ASSERT_TRUE(PumpUntil([cut] { return !cut->toolTip().isEmpty(); }));
+        EXPECT_TRUE(IsTextCut(cut));
+        EXPECT_EQ(cut->toolTip(), cut->text());
+    }
+}
+
 TEST_P(Screens, CategoryEditor)
 {
     main();

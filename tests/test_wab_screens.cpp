@@ -40,7 +40,9 @@ TEST_P(WabScreens, PagesAndProgress)
     w.tvFolders->setCurrentItem(node(s("Ffamily")));
     const bool russian = Language() == s("Russian");
     EXPECT_EQ(column(0).first(), russian ? s("Анна") : s("Àííà"));
-    EXPECT_EQ(w.ListModel->headerData(1, Qt::Horizontal).toString(), s("Surname"));
+    const char* const headings[] = {"mes93", "mes92", "mes96", "mes95"};
+    for (int column = 0; column < 4; ++column)
+        EXPECT_EQ(w.ListModel->headerData(column, Qt::Horizontal).toString(), GetLangText(s(headings[column])));
     select({0, 1, 3});
     save(w, "transfer");
 

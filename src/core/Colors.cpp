@@ -1,5 +1,8 @@
 #include "Colors.h"
 
+#include <algorithm>
+#include <cmath>
+
 QColor ColorFromBgr(quint32 bgr)
 {
     return QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF),
@@ -25,3 +28,28 @@ std::optional<QColor> ColorFromSetting(const QString& text)
 }
 
 QString ColorSettingText(const QColor& color) { return QString::number(BgrFromColor(color)); }
+
+namespace {
+
+double luminance(const QColor& colour)
+{
+    const auto channel = [](double value) {
+        return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
+}
+
+}  // namespace
+
+double ContrastRatio(const QColor& text, const QColor& background)
+{
+    const double a = luminance(text);
+    const double b = luminance(background);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+QColor LinkColour(const QPalette& palette)
+{
+    const QColor link = palette.color(QPalette::Link);
+    return ContrastRatio(link, palette.color(QPalette::Window)) >= 4.5 ? link : palette.color(QPalette::WindowText);
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPalette>
 #include <QString>
 #include <QtGlobal>
 
@@ -15,3 +16,10 @@ quint32 BgrFromColor(const QColor& color);
 // allowed); nothing for any other text.
 std::optional<QColor> ColorFromSetting(const QString& text);
 QString ColorSettingText(const QColor& color);
+
+// How far a text colour stands out from its background: from 1 (the same) to 21
+// (black on white), by relative luminance; 4.5 is readable body text.
+double ContrastRatio(const QColor& text, const QColor& background);
+// The colour of a link on a background: the palette's link colour where it stands
+// out enough, else the palette's text colour (some dark schemes have a dim link).
+QColor LinkColour(const QPalette& palette);

@@ -43,8 +43,11 @@ void BuildGroupManager(Form& form, GroupManagerControls& c, const GroupManagerLa
     c.Combo1 = place<QComboBox>(c.Frame1, "Combo1", at.list);
     c.Command1 = place<QPushButton>(c.Frame1, "Command1", at.remove);
     c.Command0 = place<QPushButton>(&form, "Command0", at.exit);
+    c.Label2->setBuddy(c.Text1Name);
+    c.Label1->setBuddy(c.Combo1);
     QObject::connect(c.Command0, &QPushButton::clicked, &form, [window = &form] { Forms::Unload(window); });
     form.SetCancelButton(c.Command0);
+    form.SetDefaultButton(c.Command2);
 }
 
 void ApplyGroupManagerTexts(Form& form, const GroupManagerControls& c, const char* tabKey)

@@ -5,7 +5,9 @@
 #include "platform/Controls.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QFontMetrics>
+#include <QKeySequence>
 #include <QToolBar>
 
 #include <algorithm>
@@ -28,6 +30,40 @@ QString twoLinesWhenLong(QString caption, const QFontMetrics& metrics)
         caption[best] = QLatin1Char('\n');
     return caption;
 }
+
+// Tab reaches the toolbar's buttons after the window's own controls, so the window
+// still opens with the focus on its first field. The order is set when the window
+// is first shown, once every control exists.
+class LastInTabOrder : public QObject {
+public:
+    LastInTabOrder(QWidget* window, QToolBar* toolbar)
+        : QObject(toolbar)
+        , toolbar_(toolbar)
+    {
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Show)
+            return false;
+        auto* window = static_cast<QWidget*>(watched);
+        window->removeEventFilter(this);
+        QWidget* last = window->previousInFocusChain();
+        for (QAction* action : toolbar_->actions()) {
+            QWidget* button = toolbar_->widgetForAction(action);
+            if (!button || button->focusPolicy() == Qt::NoFocus || button == last)
+                continue;
+            QWidget::setTabOrder(last, button);
+            last = button;
+        }
+        deleteLater();
+        return false;
+    }
+
+private:
+    QToolBar* toolbar_;
+};
 
 }  // namespace
 
@@ -53,9 +89,13 @@ QToolBar* BuildToolbar(QWidget* window, int widthTwips, std::span<const ToolbarE
         }
         QAction* button = toolbar->addAction(QString());
         button->setObjectName(QStringLiteral("Toolbar1_%1").arg(index));
+        toolbar->widgetForAction(button)->setFocusPolicy(Qt::TabFocus);
+        if (entry->shortcut)
+            button->setShortcut(QKeySequence(QString::fromLatin1(entry->shortcut)));
         QObject::connect(button, &QAction::triggered, window, [onClick, index] { onClick(index); });
         buttons->append(button);
     }
+    new LastInTabOrder(window, toolbar);
     return toolbar;
 }
 
@@ -71,6 +111,10 @@ void SetToolbarCaptions(QToolBar* toolbar, const QList<QAction*>& buttons, std::
         QAction* button = ToolbarButtonAt(buttons, entry.index);
         button->setText(GetLangText(QString::fromLatin1(entry.captionKey)));
         button->setIconText(twoLinesWhenLong(button->text(), toolbar->fontMetrics()));
+        // The name stays the caption; the key goes in the tooltip.
+        if (!button->shortcut().isEmpty())
+            button->setToolTip(button->text() + QStringLiteral(" (")
+                               + button->shortcut().toString(QKeySequence::NativeText) + QLatin1Char(')'));
     }
 }
 

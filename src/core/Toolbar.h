@@ -14,9 +14,13 @@ struct ToolbarEntry {
     int index;
     const char* captionKey;
     const char* picture;
+    // A key that starts the button's command from anywhere in its window, shown in
+    // its tooltip; none when null.
+    const char* shortcut = nullptr;
 };
 
 // A toolbar of buttons with captions, pictures above them once set, across the top of a window.
+// Tab reaches every button, after the window's own controls; Space or Enter starts it.
 // Indexes 1 to count without an entry hold no button (nullptr in buttons); a
 // separator stands at separatorAt. A click runs onClick with the button's index.
 QToolBar* BuildToolbar(QWidget* window, int widthTwips, std::span<const ToolbarEntry> entries, int count,

@@ -1,8 +1,12 @@
 #include "WindowHelpers.h"
 
+#include "Colors.h"
+
 #include <QAbstractItemView>
 #include <QEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QList>
 #include <QPlainTextEdit>
@@ -150,11 +154,25 @@ public:
         , control_(control)
         , handler_(std::move(handler))
     {
+        control->setFocusPolicy(Qt::TabFocus);
         control->installEventFilter(this);
     }
 
     bool eventFilter(QObject*, QEvent* event) override
     {
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+            showFocus(event->type() == QEvent::FocusIn);
+            return false;
+        }
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const bool press = key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier;
+            if (press && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space)) {
+                handler_();
+                return true;
+            }
+            return false;
+        }
         if (event->type() == QEvent::MouseButtonPress)
             pressed_ = static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
         if (event->type() != QEvent::MouseButtonRelease)
@@ -169,9 +187,25 @@ public:
     }
 
 private:
+    // A label has no focus frame of its own: it takes the selection's colours.
+    void showFocus(bool on)
+    {
+        if (on) {
+            filled_ = control_->autoFillBackground();
+            control_->setBackgroundRole(QPalette::Highlight);
+            control_->setForegroundRole(QPalette::HighlightedText);
+            control_->setAutoFillBackground(true);
+        } else {
+            control_->setBackgroundRole(QPalette::NoRole);
+            control_->setForegroundRole(QPalette::NoRole);
+            control_->setAutoFillBackground(filled_);
+        }
+    }
+
     QWidget* control_;
     std::function<void()> handler_;
     bool pressed_ = false;
+    bool filled_ = false;
 };
 
 QList<QPointer<BalloonTip>>& balloons()
@@ -195,6 +229,17 @@ void UnhookGrid(QAbstractItemView* grid)
 }
 
 void OnClick(QWidget* control, std::function<void()> handler) { new ClickFilter(control, std::move(handler)); }
+
+void ShowAsLink(QLabel* label)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, LinkColour(palette));
+    label->setPalette(palette);
+    QFont font = label->font();
+    font.setUnderline(true);
+    label->setFont(font);
+    label->setCursor(Qt::PointingHandCursor);
+}
 
 void SetToolbarFont(QWidget* form, QToolBar* toolbar) { toolbar->setFont(form->font()); }
 

@@ -6,6 +6,7 @@
 #include <functional>
 
 class QAbstractItemView;
+class QLabel;
 class QLineEdit;
 class QTableView;
 class QToolBar;
@@ -21,8 +22,11 @@ void SetupDataGrid(QTableView* grid);
 void HookGrid(QAbstractItemView* grid);
 void UnhookGrid(QAbstractItemView* grid);
 
-// Runs the handler on a left click (press and release) on a label or picture.
+// Runs the handler on a left click (press and release) on a label or picture, and
+// on Enter or Space: the control takes the focus from Tab and shows it highlighted.
 void OnClick(QWidget* control, std::function<void()> handler);
+// An underlined label in the link colour, with the pointing hand.
+void ShowAsLink(QLabel* label);
 
 // The toolbar takes its window's font.
 void SetToolbarFont(QWidget* form, QToolBar* toolbar);

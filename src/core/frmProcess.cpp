@@ -26,6 +26,7 @@
 #include "tools/frmSupport.h"
 #include "platform/Clock.h"
 #include "platform/Controls.h"
+#include "platform/DateField.h"
 #include "platform/KnownFolders.h"
 #include "platform/MsgBox.h"
 #include "platform/QtTranslation.h"
@@ -283,6 +284,7 @@ void frmProcess::ApplyLanguage()
     mHomePage->setText(GetLangText(s("mes287")));
     mHelp->setText(GetLangText(s("mes288")));
     mExit->setText(GetLangText(s("cmd1")));
+    DateField::SetCalendarButtonName(GetLangText(s("mes313")));
     ListView1.SetHeaders({GetLangText(s("mes219")), GetLangText(s("mes220")), GetLangText(s("mes61")),
                           GetLangText(s("mes180")), s("ID"), GetLangText(s("mes181")), GetLangText(s("mes289"))});
 }

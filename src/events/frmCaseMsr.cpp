@@ -27,6 +27,7 @@ frmCaseMsr::frmCaseMsr()
     Frame1 = MakeControl<QGroupBox>(this, "Frame1", 120, 120, 4380, 1500);
     Label1 = MakeControl<QLabel>(Frame1, "Label1", 180, 330, 4020, 255);
     ComboM = MakeControl<QComboBox>(Frame1, "ComboM", 180, 690, 4020, 330);
+    Label1->setBuddy(ComboM);
     Command1 = MakeControl<QPushButton>(this, "Command1", 1920, 1800, 1215, 375);
     CommandCancel = MakeControl<QPushButton>(this, "CommandCancel", 3285, 1800, 1215, 375);
     Command1->setText(s("OK"));

@@ -118,6 +118,10 @@ void frmMesAdd::buildRepeatPage(QWidget* page)
     Text2 = MakeControl<QLineEdit>(Frame3, "Text2", 180, 345, 1095, 330);
     Combo3 = MakeControl<QComboBox>(Frame3, "Combo3", 1380, 345, 2400, 330);
     Label6 = MakeControl<QLabel>(fraSample2, "Label6", 180, 2460, 4800, 600);
+    Label1->setBuddy(Text1);
+    Label2->setBuddy(DTPicker1);
+    Label3->setBuddy(Text3);
+    Label5->setBuddy(Combo2);
     Label6->setWordWrap(true);
     connect(Check3, &QCheckBox::toggled, this, &frmMesAdd::Check3_Click);
     connect(Combo2, &QComboBox::currentIndexChanged, this, &frmMesAdd::Combo2_Click);
@@ -160,6 +164,11 @@ void frmMesAdd::ApplyLanguage()
     Label5->setText(withColon("mes301"));
     fraSample2->setTitle(withColon("mes162"));
     Frame3->setTitle(withColon("mes164"));
+    // Fields without a label beside them are named for screen readers.
+    DTPicker2->setAccessibleName(GetLangText(s("mes180")));
+    Combo1->setAccessibleName(GetLangText(s("mes184")));
+    Text2->setAccessibleName(GetLangText(s("mes416")));
+    Combo3->setAccessibleName(GetLangText(s("mes164")));
     Text1->setText(GetLangText(s("mes178")));
     Check2->setText(GetLangText(s("mes296")));
     Option1->setText(GetLangText(s("opt13")));

@@ -93,6 +93,7 @@ frmOptions::frmOptions()
     Slider1->setTickPosition(QSlider::TicksBelow);
     Slider1->setTickInterval(5);
     Place(Slider1, 240, 600, 4320, 420);
+    captionOpacity_->setBuddy(Slider1);
     for (int i = 0; i < 6; ++i) {
         Preset[i] = label(groupLook_, 60 + i * 780, 1050, 780, 300);
         Preset[i]->setObjectName(QStringLiteral("Preset_%1").arg(i));
@@ -115,6 +116,7 @@ frmOptions::frmOptions()
     connect(cmdOK, &QPushButton::clicked, this, &frmOptions::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmOptions::cmdCancel_Click);
     SetCancelButton(cmdCancel);
+    SetDefaultButton(cmdOK);
 }
 
 frmOptions::~frmOptions() = default;

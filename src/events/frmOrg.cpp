@@ -92,6 +92,8 @@ frmOrg::frmOrg()
     });
     DataGrid1 = MakeControl<QTableView>(this, "DataGrid1", 120, 1800, 11760, 4740);
     SetupDataGrid(DataGrid1);
+    // The grid is named by the category it lists.
+    Label1->setBuddy(DataGrid1);
     connect(DataGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, &frmOrg::DataGrid1_HeadClick);
 }
 
@@ -192,6 +194,7 @@ void frmOrg::ApplyLanguage()
     setWindowTitle(s("Tessaryn v.") + Forms::Get<frmProcess>().ProgramVersion + s(" - [") + GetLangText(s("mes218"))
                    + s("]"));
     SetToolbarCaptions(Toolbar1, toolbarButtons_, ToolbarEntries);
+    Combo1->setAccessibleName(GetLangText(s("mes79")));
     for (int column = 0; column < static_cast<int>(std::size(GridColumns)); ++column) {
         if (GridColumns[column].headerKey)
             GridModel->SetHeader(column, GetLangText(s(GridColumns[column].headerKey)));

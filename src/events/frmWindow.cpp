@@ -110,6 +110,7 @@ frmWindow::frmWindow()
     Label5->setContextMenuPolicy(Qt::NoContextMenu);
     Label5->viewport()->installEventFilter(this);
     Place(Label5, 0, 330, 6120, 1350);
+    Label6->setBuddy(Label5);
 
     Label8 = label(this, "Label8", 0, 0, 0, 0);
     Label9 = label(this, "Label9", 0, 0, 0, 0);

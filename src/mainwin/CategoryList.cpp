@@ -13,6 +13,7 @@
 #include "events/frmOrg.h"
 #include "platform/MsgBox.h"
 
+#include <QContextMenuEvent>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -205,6 +206,15 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
     }
     if (watched == ListView1->viewport() && event->type() == QEvent::MouseButtonRelease)
         ListView1_MouseUp(static_cast<QMouseEvent*>(event)->button());
+    // The menu key (or Shift+F10) opens the category menu under the chosen category.
+    if ((watched == ListView1 || watched == ListView1->viewport()) && event->type() == QEvent::ContextMenu
+        && static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
+        const QListWidgetItem* item = ListView1->currentItem();
+        const QPoint at = item ? ListView1->visualItemRect(item).center() : QPoint();
+        Forms::Get<frmMainPopUp>().PopUp(ListView1->viewport()->mapToGlobal(at));
+        Forms::Unload<frmMainPopUp>();
+        return true;
+    }
     return Form::eventFilter(watched, event);
 }
 

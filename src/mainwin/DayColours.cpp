@@ -101,15 +101,20 @@ void frmMain::buildNearestEvent(QWidget* panel)
     Label19->setObjectName(QStringLiteral("Label19"));
     Label19->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    // The category (or a longer language's "nothing planned") may take three lines;
-    // the date and the title then move down. Every text ends in "…" where it runs
-    // out of room and is shown whole as a tooltip.
+    // The category (or a longer language's "nothing planned") takes up to three lines
+    // beside the picture, and the title what room is left: they end in "…" where
+    // they run out of it and are shown whole as a tooltip. The date and time take the
+    // panel's whole width and are never cut: where even that is too narrow, the time
+    // goes on a line of its own.
     Label1->setWordWrap(true);
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    Label2->setWordWrap(true);
     Label19->setWordWrap(true);
     for (QLabel* label : {Label1, Label2, Label19}) {
-        FitText(label);
+        if (label != Label2)
+            FitText(label);
         QSizePolicy policy(QSizePolicy::Ignored, label == Label19 ? QSizePolicy::Ignored : QSizePolicy::Preferred);
-        policy.setHeightForWidth(label->wordWrap());
+        policy.setHeightForWidth(true);
         label->setSizePolicy(policy);
     }
     Label1->setMaximumHeight(3 * Label1->fontMetrics().lineSpacing());
@@ -117,9 +122,9 @@ void frmMain::buildNearestEvent(QWidget* panel)
     grid->setContentsMargins(Px(105), Px(105), Px(105), Px(90));
     grid->setHorizontalSpacing(Px(120));
     grid->setVerticalSpacing(Px(30));
-    grid->addWidget(Image4, 0, 0, 2, 1, Qt::AlignTop);
+    grid->addWidget(Image4, 0, 0, Qt::AlignTop);
     grid->addWidget(Label1, 0, 1);
-    grid->addWidget(Label2, 1, 1);
+    grid->addWidget(Label2, 1, 0, 1, 2);
     grid->addWidget(Label19, 2, 0, 1, 2);
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(2, 1);
@@ -175,9 +180,11 @@ void frmMain::showNearestEvent()
     }
     const QString time = TimeText(next.time, process.TimeFormat);
     const QString date = DateText(next.date);
-    Label2->setText(time != TimeText(QTime(0, 0), process.TimeFormat) ? date + QStringLiteral(" (") + time
-                                                                            + QLatin1Char(')')
-                                                                      : date);
+    // A blank inside the time ("10:49 AM") never breaks the line.
+    Label2->setText(time != TimeText(QTime(0, 0), process.TimeFormat)
+                        ? date + QStringLiteral(" (") + QString(time).replace(QLatin1Char(' '), QChar::Nbsp)
+                              + QLatin1Char(')')
+                        : date);
     Label19->setText(process.NextEventTitle);
     if (category == QuickReminder) {
         Label1->setText(GetLangText(QStringLiteral("mes1")));

@@ -26,6 +26,14 @@
 
 namespace {
 
+// While the hint covers the forecast, Tab passes over the forecast's controls.
+void coverForecast(WeatherPanel& panel, bool covered)
+{
+    panel.Combo3->setFocusPolicy(covered ? Qt::NoFocus : Qt::StrongFocus);
+    for (QLabel* control : {panel.Label3, panel.Image3})
+        control->setFocusPolicy(covered ? Qt::NoFocus : Qt::TabFocus);
+}
+
 QString periodCaption(const ForecastPeriod& period)
 {
     return period.date + s(" (") + GetLangText(PeriodKey(period.hour)) + s(")");
@@ -77,6 +85,7 @@ WeatherPanel::WeatherPanel(QWidget* parent)
     Place(Command2, 450, 1560, 2100, 420);
     connect(Command2, &QPushButton::clicked, this, &WeatherPanel::Command2_Click);
     Picture3->raise();
+    coverForecast(*this, true);
 }
 
 void WeatherPanel::GetWeather5days()
@@ -121,6 +130,7 @@ void WeatherPanel::showAnswer(const QByteArray& answer, bool ok)
     }
     shownEntry_ = 1;
     Picture3->hide();
+    coverForecast(*this, false);
 }
 
 void WeatherPanel::ShowForecast(int index)
@@ -144,6 +154,8 @@ void WeatherPanel::ApplyLanguage()
     Label5->setText(GetLangText(s("mes311")));
     Command2->setText(GetLangText(s("mes312")));
     Image3->setToolTip(GetLangText(s("mes312")));
+    Image3->setAccessibleName(Image3->toolTip());
+    Combo3->setAccessibleName(GetLangText(s("mes419")));
     for (int i = 0; i < Combo3->count(); ++i) {
         if (const ForecastPeriod* period = entryPeriod(i))
             Combo3->setItemText(i, periodCaption(*period));
@@ -212,6 +224,7 @@ void WeatherPanel::showHint()
 {
     Picture3->show();
     Picture3->raise();
+    coverForecast(*this, true);
 }
 
 void WeatherPanel::openSetup()

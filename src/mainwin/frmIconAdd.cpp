@@ -64,6 +64,7 @@ void frmIconAdd::buildNamePage(QWidget* page)
     fraSample1 = MakeControl<QGroupBox>(page, "fraSample1", 120, 120, 4680, 2580);
     Label1 = MakeControl<QLabel>(fraSample1, "Label1", 180, 300, 4320, 255);
     Text1 = MakeControl<QLineEdit>(fraSample1, "Text1", 180, 555, 4320, 330);
+    Label1->setBuddy(Text1);
     Label2 = MakeControl<QLabel>(fraSample1, "Label2", 180, 1005, 4320, 255);
     Image1 = MakeControl<QLabel>(fraSample1, "Image1", 180, 1275, 810, 810);
     Image1->setFrameShape(QFrame::StyledPanel);
@@ -120,6 +121,9 @@ void frmIconAdd::applyLanguage()
     Option1->setText(GetLangText(s("opt11")));
     Option2->setText(GetLangText(s("opt12")));
     Frame2->setTitle(GetLangText(s("mes164")) + s(":"));
+    Combo1->setAccessibleName(GetLangText(s("mes301")));
+    Text2->setAccessibleName(GetLangText(s("mes416")));
+    Combo2->setAccessibleName(GetLangText(s("mes164")));
     Command1->setText(GetLangText(s("cmd2")));
     // Filling the lists runs no handler; the first entries stand as the presets put them.
     const QSignalBlocker presets(Combo1);

@@ -36,12 +36,14 @@ namespace {
 constexpr int WindowWidth = 12000;
 constexpr int WindowHeight = 6660;
 
-// The toolbar's captioned buttons: index, caption key, picture. The other indexes
-// up to 19 hold no button; 9 and 10 are the gap between the two groups.
+// The toolbar's captioned buttons: index, caption key, picture, key. The other
+// indexes up to 19 hold no button; 9 and 10 are the gap between the two groups.
+// The keys are the function keys in the buttons' order, which every keyboard
+// layout has; F1 is the help everywhere.
 constexpr ToolbarEntry ToolbarEntries[] = {
-    {2, "mnu0", "newevent"}, {4, "mnu1", "tasks"},    {6, "mnu2", "phones"},
-    {8, "mnu3", "notes"},    {11, "mnu5", "backup"},  {13, "mnu6", "reports"},
-    {15, "mnu7", "support"}, {17, "mnu8", "about"},   {19, "mnu9", "help"},
+    {2, "mnu0", "newevent", "F2"}, {4, "mnu1", "tasks", "F3"},    {6, "mnu2", "phones", "F4"},
+    {8, "mnu3", "notes", "F5"},    {11, "mnu5", "backup", "F6"},  {13, "mnu6", "reports", "F7"},
+    {15, "mnu7", "support", "F8"}, {17, "mnu8", "about", "F9"},   {19, "mnu9", "help", "F1"},
 };
 constexpr int ToolbarButtonCount = 19;
 
@@ -56,18 +58,30 @@ QLabel* heading(QWidget* parent, const char* name, int left, int top, int width)
     return label;
 }
 
-// A white panel with a sunken frame (the calendar, the nearest event).
-QFrame* whitePanel(QWidget* parent, const char* name, int left, int top, int width, int height)
+// A panel with a sunken frame in the colours of a list: its texts read under a
+// dark colour scheme as under a light one.
+QFrame* listPanel(QWidget* parent, const char* name, int left, int top, int width, int height)
 {
     auto* panel = new QFrame(parent);
     panel->setObjectName(s(name));
     panel->setFrameShape(QFrame::StyledPanel);
     panel->setFrameShadow(QFrame::Sunken);
-    QPalette palette = panel->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    panel->setPalette(palette);
+    panel->setBackgroundRole(QPalette::Base);
     panel->setAutoFillBackground(true);
     Place(panel, left, top, width, height);
+    return panel;
+}
+
+// The calendar's panel is white like its day cells, whose colours are fixed: its
+// own texts are black whatever the colour scheme.
+QFrame* whitePanel(QWidget* parent, const char* name, int left, int top, int width, int height)
+{
+    QFrame* panel = listPanel(parent, name, left, top, width, height);
+    panel->setBackgroundRole(QPalette::Window);
+    QPalette palette = panel->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    palette.setColor(QPalette::WindowText, Qt::black);
+    panel->setPalette(palette);
     return panel;
 }
 
@@ -94,11 +108,10 @@ frmMain::frmMain()
     Label17 = heading(this, "Label17", 120, 1140, 2760);
     buildCalendar(whitePanel(this, "Picture1", 120, 1410, 2760, 2940));
     Label16 = heading(this, "Label16", 120, 4440, 2760);
-    buildNearestEvent(whitePanel(this, "Picture2", 120, 4710, 2760, 1830));
+    buildNearestEvent(listPanel(this, "Picture2", 120, 4710, 2760, 1830));
 
-    // The list sits in a white panel of its own, so that its pictures keep a margin.
-    QFrame* listPanel = whitePanel(this, "ListPanel", 3000, 1140, 5760, 5400);
-    ListView1 = new QListWidget(listPanel);
+    // The list sits in a panel of its own, so that its pictures keep a margin.
+    ListView1 = new QListWidget(listPanel(this, "ListPanel", 3000, 1140, 5760, 5400));
     ListView1->setObjectName(s("ListView1"));
     ListView1->setViewMode(QListView::IconMode);
     ListView1->setIconSize(QSize(32, 32));
@@ -211,6 +224,9 @@ void frmMain::applyLanguage()
     Label16->setText(GetLangText(s("mes241")));
     Label17->setText(GetLangText(s("mes313")));
     Label18->setText(GetLangText(s("mes314")));
+    ComboMonth->setAccessibleName(GetLangText(s("mes417")));
+    ComboYears->setAccessibleName(GetLangText(s("mes418")));
+    ListView1->setAccessibleName(GetLangText(s("mes420")));
     Weather->ApplyLanguage();
 }
 

@@ -40,6 +40,7 @@ frmWeather::frmWeather()
     Image2->setPixmap(WeatherPicture(s("_1_sun_cl.gif")));
     Image2->setCursor(Qt::PointingHandCursor);
     Image2->setToolTip(WeatherServicePage());
+    Image2->setAccessibleName(Image2->toolTip());
     OnClick(Image2, [this] { Image2_Click(); });
 
     Label12 = MakeControl<QLabel>(this, "Label12", 240, 600, 4440, 780);
@@ -53,6 +54,8 @@ frmWeather::frmWeather()
     Combo2 = MakeControl<QComboBox>(Frame2, "Combo2", 180, 900, 4860, 375);
     Combo1->hide();
     Combo2->hide();
+    // Enter in the city box searches; elsewhere it is OK.
+    Text1->setProperty("takesEnter", true);
     connect(Text1, &QLineEdit::returnPressed, this, &frmWeather::Command1_Click);
     connect(Command1, &QPushButton::clicked, this, &frmWeather::Command1_Click);
     connect(Combo1, &QComboBox::currentIndexChanged, this, &frmWeather::Combo1_Click);
@@ -64,6 +67,7 @@ frmWeather::frmWeather()
     connect(Command3, &QPushButton::clicked, this, &frmWeather::Command3_Click);
     connect(Command2, &QPushButton::clicked, this, &frmWeather::Command2_Click);
     SetCancelButton(Command2);
+    SetDefaultButton(Command3);
 }
 
 void frmWeather::Form_Load()
@@ -74,6 +78,9 @@ void frmWeather::Form_Load()
     Label12->setText(GetLangText(s("mes306")));
     Frame2->setTitle(GetLangText(s("mes307")) + s(":"));
     Command1->setText(GetLangText(s("mes308")));
+    Text1->setAccessibleName(GetLangText(s("mes307")));
+    Combo1->setAccessibleName(GetLangText(s("mes122")));
+    Combo2->setAccessibleName(Combo1->accessibleName());
     Check1->setText(GetLangText(s("mes309")) + s(" - ° F"));
     Command3->setText(s("OK"));
     Command2->setText(GetLangText(s("cmd2")));

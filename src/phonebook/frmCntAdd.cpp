@@ -115,8 +115,9 @@ QLabel* frmCntAdd::addLabel(QGroupBox* frame, int row, const char* labelKey)
 QLineEdit* frmCntAdd::addBox(QGroupBox* frame, int row, const char* name, const char* labelKey, const char* hint,
                              int width)
 {
-    addLabel(frame, row, labelKey);
+    QLabel* label = addLabel(frame, row, labelKey);
     auto* box = MakeControl<QLineEdit>(frame, name, BoxLeft, rowTop(row), width ? width : BoxWidth, 330);
+    label->setBuddy(box);
     box->setToolTip(s(hint));
     SelectAllOnFocus(box);
     return box;
@@ -183,8 +184,9 @@ void frmCntAdd::buildWorkPage(QGroupBox* frame)
 
 void frmCntAdd::buildPersonalPage(QGroupBox* frame)
 {
-    addLabel(frame, 0, "mes98");
+    QLabel* sex = addLabel(frame, 0, "mes98");
     ComboSex = MakeControl<QComboBox>(frame, "ComboSex", BoxLeft, rowTop(0), 2400, 330);
+    sex->setBuddy(ComboSex);
     TextWife = addBox(frame, 1, "TextWife", "mes99", "Супруг(а)");
     TextChild = addBox(frame, 2, "TextChild", "mes100", "Дети");
     Check2 = MakeControl<QCheckBox>(frame, "Check2", LabelLeft, rowTop(3) + 15, LabelWidth, 300);
@@ -197,11 +199,13 @@ void frmCntAdd::buildPersonalPage(QGroupBox* frame)
 
 void frmCntAdd::buildOtherPage(QGroupBox* frame)
 {
-    addLabel(frame, 0, "mes127");
+    QLabel* group = addLabel(frame, 0, "mes127");
     ComboGroupe = MakeControl<QComboBox>(frame, "ComboGroupe", BoxLeft, rowTop(0), BoxWidth, 330);
+    group->setBuddy(ComboGroupe);
     ComboGroupe->setToolTip(s("Группа"));
-    addLabel(frame, 1, "mes128");
+    QLabel* comment = addLabel(frame, 1, "mes128");
     TextComment = MakeControl<QPlainTextEdit>(frame, "TextComment", LabelLeft, rowTop(2) - 90, BoxLeft + BoxWidth - LabelLeft, 2280);
+    comment->setBuddy(TextComment);
     TextComment->setToolTip(s("Комментарии"));
     TextComment->setTabChangesFocus(true);
     SelectAllOnFocus(TextComment);
@@ -256,6 +260,9 @@ void frmCntAdd::ApplyLanguage()
         label->setText(withColon(key));
     Check1->setText(withColon("mes97"));
     Check2->setText(withColon("mes101"));
+    // The date fields are named by the ticks beside them.
+    TextDate->setAccessibleName(GetLangText(s("mes97")));
+    TextWDate->setAccessibleName(GetLangText(s("mes101")));
     for (QPushButton* remind : {Command1, Command5})
         remind->setText(GetLangText(s("cmd9")));
     Command2->setText(GetLangText(s("cmd5")));

@@ -53,6 +53,8 @@ frmCntSearch::frmCntSearch()
     Combo1 = MakeControl<QComboBox>(Frame1, "Combo1", 2040, 300, 2940, 330);
     Label2 = MakeControl<QLabel>(Frame1, "Label2", 180, 780, 4800, 255);
     Text1 = MakeControl<QLineEdit>(Frame1, "Text1", 180, 1050, 4800, 330);
+    Label1->setBuddy(Combo1);
+    Label2->setBuddy(Text1);
     cmdOK = MakeControl<QPushButton>(this, "cmdOK", 390, 1860, 1560, 375);
     CmdReset = MakeControl<QPushButton>(this, "CmdReset", 2055, 1860, 1560, 375);
     cmdCancel = MakeControl<QPushButton>(this, "cmdCancel", 3720, 1860, 1560, 375);
@@ -66,6 +68,7 @@ frmCntSearch::frmCntSearch()
     connect(CmdReset, &QPushButton::clicked, this, &frmCntSearch::CmdReset_Click);
     connect(cmdCancel, &QPushButton::clicked, this, [this] { Forms::Unload(this); });
     SetCancelButton(cmdCancel);
+    SetDefaultButton(cmdOK);
     qApp->installEventFilter(this);
 }
 

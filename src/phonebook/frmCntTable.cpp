@@ -55,6 +55,7 @@ void frmCntTable::ApplyLanguage()
     tbsOptions->setTabText(0, GetLangText(s("mes71")));
     tbsOptions->setTabText(1, GetLangText(s("mes141")));
     Frame1->setTitle(GetLangText(s("mes142")) + s(":"));
+    List1->setAccessibleName(GetLangText(s("mes142")));
     Frame2->setTitle(GetLangText(s("mes143")) + s(":"));
     CommandImport->setText(GetLangText(s("mes144")));
     Command1->setText(GetLangText(s("cmd2")));

@@ -62,7 +62,6 @@ frmGroupes::frmGroupes()
     connect(Text1Name, &QLineEdit::textChanged, this, &frmGroupes::Text1Name_Change);
     connect(Command2, &QPushButton::clicked, this, &frmGroupes::Command2_Click);
     connect(Command1, &QPushButton::clicked, this, &frmGroupes::Command1_Click);
-    SetDefaultButton(Command2);
 }
 
 frmGroupes::~frmGroupes() = default;

@@ -203,6 +203,8 @@ void frmPhones::ApplyLanguage()
     setWindowTitle(s("Tessaryn v.") + Forms::Get<frmProcess>().ProgramVersion + s(" - [") + GetLangText(s("mes226"))
                    + s("]"));
     SetToolbarCaptions(Toolbar1, toolbarButtons_, ToolbarEntries);
+    Combo1->setAccessibleName(GetLangText(s("mes150")));
+    DataGrid1->setAccessibleName(GetLangText(s("mes226")));
     // A column is wide enough for its heading, in the bold of the current row's heading.
     QFont bold = DataGrid1->horizontalHeader()->font();
     bold.setBold(true);

@@ -23,6 +23,7 @@
 #include <QTreeView>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -110,15 +111,12 @@ void frmWAB::buildIntroPage()
     lblSource = placed(new QLabel(fraIntro), "lblSource", 360, 1740, 9780, 255);
     txtSource = placed(new QLineEdit(fraIntro), "txtSource", 360, 2040, 6840, 345);
     txtSource->setReadOnly(true);
+    lblSource->setBuddy(txtSource);
     cmdFolder = placed(new QPushButton(fraIntro), "cmdFolder", 7320, 2025, 1380, 375);
     cmdFile = placed(new QPushButton(fraIntro), "cmdFile", 8760, 2025, 1380, 375);
     lblNote = wrappedLabel(fraIntro, "lblNote", 360, 2700, 9780, 780);
     lblLicence = placed(new QLabel(fraIntro), "lblLicence", 360, 3540, 9780, 255);
-    lblLicence->setCursor(Qt::PointingHandCursor);
-    QFont link = lblLicence->font();
-    link.setUnderline(true);
-    lblLicence->setFont(link);
-    lblLicence->setStyleSheet(s("color: #0645ad"));
+    ShowAsLink(lblLicence);
     lblNext = placed(new QLabel(fraIntro), "lblNext", 360, 4860, 9780, 255);
 }
 
@@ -130,10 +128,12 @@ void frmWAB::buildTransferPage()
     auto* tree = placed(new LabelEditTree(fraTransfer), "tvFolders", 240, 480, 2820, 4800);
     tree->BeforeLabelEdit = [this](QTreeWidgetItem* node) { return tvFolders_BeforeLabelEdit(node); };
     tvFolders = tree;
+    lblFolders->setBuddy(tvFolders);
     tvFolders->setHeaderHidden(true);
     tvFolders->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
     lblContacts = placed(new QLabel(fraTransfer), "lblContacts", 3240, 180, 7020, 255);
     ListView1 = placed(new QTreeView(fraTransfer), "ListView1", 3240, 480, 7020, 4800);
+    lblContacts->setBuddy(ListView1);
     ListModel = new ContactListModel(lvContacts, this);
     ListView1->setModel(ListModel);
     ListView1->setRootIsDecorated(false);
@@ -143,9 +143,12 @@ void frmWAB::buildTransferPage()
     ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
     ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ListView1->header()->setSectionsClickable(false);
-    const int columnWidths[] = {1500, 1650, 1800, 1800};
+    // The phone columns take the room of the longer headings (a mobile phone's), which
+    // are shown whole.
+    const int columnWidths[] = {1050, 1350, 2100, 2100};
     for (int column = 0; column < 4; ++column)
-        ListView1->setColumnWidth(column, Px(columnWidths[column]));
+        ListView1->setColumnWidth(column,
+                                  std::max(Px(columnWidths[column]), ListView1->header()->sectionSizeHint(column)));
     fraProgress = placed(new QFrame(fraTransfer), "fraProgress", 4650, 2280, 4200, 840);
     fraProgress->setFrameShape(QFrame::Panel);
     fraProgress->setFrameShadow(QFrame::Raised);
@@ -241,7 +244,7 @@ void frmWAB::cmdNext_Click()
     cmdTransfer->show();
     cmdSelectAll->show();
     cmdDeselectAll->show();
-    SetDefaultButton(nullptr);
+    SetDefaultButton(cmdTransfer);
     tvFolders->setFocus();
 }
 

@@ -62,7 +62,8 @@ QString keyStem(const AddressBook::Entry& entry)
 
 // The visible list's columns: given name, surname, mobile and home phone.
 constexpr int ListColumns[] = {1, 2, 4, 5};
-const char* const ListHeadings[] = {"Name", "Surname", "Mobile", "Phone"};
+// Headed with the phone book's own texts for the same fields.
+const char* const ListHeadings[] = {"mes93", "mes92", "mes96", "mes95"};
 
 }  // namespace
 
@@ -138,7 +139,7 @@ QVariant ContactListModel::headerData(int section, Qt::Orientation orientation, 
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= columnCount())
         return QAbstractTableModel::headerData(section, orientation, role);
-    return s(ListHeadings[section]);
+    return GetLangText(QString::fromLatin1(ListHeadings[section]));
 }
 
 void InitAddressBook(std::unique_ptr<AddressBook> read)

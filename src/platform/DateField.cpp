@@ -18,6 +18,12 @@
 
 namespace {
 
+QString& calendarButtonName()
+{
+    static QString name;
+    return name;
+}
+
 enum class Part { Day, Month, Year };
 using Order = std::array<Part, 3>;
 
@@ -243,6 +249,8 @@ void DateField::setDate(const QDate& date)
         setText(DateFieldText(date, locale()));
 }
 
+void DateField::SetCalendarButtonName(const QString& name) { calendarButtonName() = name; }
+
 void DateField::setCalendarPopup(bool enable)
 {
     if (enable == (popupButton_ != nullptr))
@@ -253,6 +261,7 @@ void DateField::setCalendarPopup(bool enable)
         return;
     }
     popupButton_ = addAction(dropDownArrow(this), QLineEdit::TrailingPosition);
+    popupButton_->setText(calendarButtonName());
     connect(popupButton_, &QAction::triggered, this, &DateField::showCalendar);
 }
 

@@ -38,6 +38,8 @@ public:
     // Shows the date in the field's form; an invalid date changes nothing.
     void setDate(const QDate& date);
     void setCalendarPopup(bool enable);
+    // The name a screen reader says for the calendar button of every date field.
+    static void SetCalendarButtonName(const QString& name);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTextEdit>
 #include <QTimer>
+#include <QToolButton>
 
 #include <map>
 
@@ -95,8 +96,8 @@ bool holdsOpenDialog(const QWidget* widget)
 
 bool takesEnter(QWidget* focus)
 {
-    return qobject_cast<QTextEdit*>(focus) || qobject_cast<QPlainTextEdit*>(focus)
-        || qobject_cast<QPushButton*>(focus)
+    return (focus && focus->property("takesEnter").toBool()) || qobject_cast<QTextEdit*>(focus)
+        || qobject_cast<QPlainTextEdit*>(focus) || qobject_cast<QPushButton*>(focus)
         || (qobject_cast<QComboBox*>(focus) && static_cast<QComboBox*>(focus)->isEditable());
 }
 
@@ -167,9 +168,14 @@ void Form::keyPressEvent(QKeyEvent* event)
             cancelButton_->click();
         return;
     }
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && plain && defaultButton_
-        && !takesEnter(focusWidget())) {
-        if (defaultButton_->isEnabled())
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    // A tool button (a toolbar's) starts on Enter as a push button does.
+    if (enter && plain && qobject_cast<QToolButton*>(focusWidget())) {
+        static_cast<QToolButton*>(focusWidget())->click();
+        return;
+    }
+    if (enter && plain && defaultButton_ && !takesEnter(focusWidget())) {
+        if (defaultButton_->isEnabled() && defaultButton_->isVisibleTo(this))
             defaultButton_->click();
         return;
     }

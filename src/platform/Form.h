@@ -43,8 +43,10 @@ public:
     // Esc clicks this button (a dialog's Cancel); without one Esc does nothing.
     void SetCancelButton(QAbstractButton* button) { cancelButton_ = button; }
     // Enter clicks this button wherever the focus is, unless the focused control
-    // takes Enter itself.
+    // takes Enter itself (a multi-line box, a push button, a control whose
+    // "takesEnter" property is true).
     void SetDefaultButton(QAbstractButton* button) { defaultButton_ = button; }
+    QAbstractButton* DefaultButton() const { return defaultButton_; }
 
     // Geometry in twips (15 twips a pixel), of the outer window.
     int Left() const;

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSignalBlocker>
 
 namespace {
@@ -50,13 +51,7 @@ frmAbout::frmAbout()
     lblCredits = AddDescription(this, "lblCredits", 1200, 1290, 4920, 570);
 
     lblHomePage = MakeControl<QLabel>(this, "lblHomePage", 1200, 1920, 4920, 285);
-    QPalette link = lblHomePage->palette();
-    link.setColor(QPalette::WindowText, link.color(QPalette::Link));
-    lblHomePage->setPalette(link);
-    QFont underlined = lblHomePage->font();
-    underlined.setUnderline(true);
-    lblHomePage->setFont(underlined);
-    lblHomePage->setCursor(Qt::PointingHandCursor);
+    ShowAsLink(lblHomePage);
     OnClick(lblHomePage, [this] { cmdHomePage_Click(); });
 
     auto* line = MakeControl<QFrame>(this, "Line1", 240, 2400, 5880, 30);
@@ -65,6 +60,7 @@ frmAbout::frmAbout()
 
     lblLanguage = MakeControl<QLabel>(this, "lblLanguage", 240, 2700, 1560, 285);
     cboLanguage = MakeControl<QComboBox>(this, "cboLanguage", 1860, 2640, 2400, 375);
+    lblLanguage->setBuddy(cboLanguage);
     connect(cboLanguage, &QComboBox::currentIndexChanged, this, [this] { languageChanged_ = true; });
 
     cmdHomePage = MakeControl<QPushButton>(this, "cmdHomePage", 240, 3360, 2400, 435);
@@ -73,6 +69,9 @@ frmAbout::frmAbout()
     connect(cmdHomePage, &QPushButton::clicked, this, &frmAbout::cmdHomePage_Click);
     connect(cmdOK, &QPushButton::clicked, this, &frmAbout::cmdOK_Click);
     SetDefaultButton(cmdOK);
+    // Esc closes the box as its title bar does: a language chosen is not stored.
+    auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(close, &QShortcut::activated, this, [this] { Forms::Unload(this, UnloadMode::ControlMenu); });
     // A language file's texts are never taken for markup.
     for (QLabel* label : findChildren<QLabel*>())
         label->setTextFormat(Qt::PlainText);

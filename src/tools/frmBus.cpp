@@ -88,6 +88,9 @@ frmBus::frmBus()
 
     Label4 = MakeControl<QLabel>(this, "Label4", 120, 2580, 7080, 255);
     DataGrid1 = MakeControl<QTableView>(this, "DataGrid1", 120, 2835, 11760, 3705);
+    Label2->setBuddy(Text1);
+    Label3->setBuddy(DTPicker1);
+    Label4->setBuddy(DataGrid1);
     DataGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DataGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DataGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -61,6 +61,9 @@ frmBusAdd::frmBusAdd()
     Label7 = MakeControl<QLabel>(Frame2, "Label7", 360, 1500, 5520, 255);
     Text2 = MakeControl<QLineEdit>(Frame2, "Text2", 360, 1755, 5520, 345);
 
+    Label3->setBuddy(Slider1);
+    Label6->setBuddy(Text1);
+    Label7->setBuddy(Text2);
     cmdOK = MakeControl<QPushButton>(this, "cmdOK", 2760, 3930, 1200, 375);
     cmdApply = MakeControl<QPushButton>(this, "cmdApply", 4080, 3930, 1200, 375);
     cmdCancel = MakeControl<QPushButton>(this, "cmdCancel", 5400, 3930, 1200, 375);

@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <utility>
@@ -105,6 +106,18 @@ void frmNote::ApplyLanguage()
     SetToolbarCaptions(Toolbar1, toolbarButtons_, ToolbarEntries);
     Command4->setText(GetLangText(s("mes190")));
     Command5->setText(GetLangText(s("mes191")));
+    Combo1->setAccessibleName(GetLangText(s("mes150")));
+    Tree1->setAccessibleName(GetLangText(s("mes189")));
+    Text1->setAccessibleName(GetLangText(s("mes177")));
+    RTB1->setAccessibleName(GetLangText(s("mes193")));
+    // The style and alignment buttons show a letter or a picture: they are named.
+    const std::pair<QToolButton*, const char*> named[] = {
+        {Command1, "mes201"}, {Command2, "mes424"}, {Command3, "mes425"}, {Command9, "mes426"},
+        {Command6, "mes421"}, {Command7, "mes422"}, {Command8, "mes423"}};
+    for (const auto& [button, key] : named) {
+        button->setAccessibleName(GetLangText(s(key)));
+        button->setToolTip(button->accessibleName());
+    }
 }
 
 void frmNote::Form_Activate()

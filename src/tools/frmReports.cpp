@@ -45,6 +45,7 @@ frmReports::frmReports()
     Picture2 = AddPage(this, "Picture2", WindowWidth, PageHeight, &Label3);
     Label4 = MakeControl<QLabel>(Picture2, "Label4", 240, 720, WindowWidth - 480, 300);
     List1 = MakeControl<QListWidget>(Picture2, "List1", 240, 1080, WindowWidth - 480, PageHeight - 1200);
+    Label4->setBuddy(List1);
 
     const int buttonsTop = PageHeight + 150;
     cmdBack = MakeControl<QPushButton>(this, "cmdBack", WindowWidth - 4080, buttonsTop, 1200, 390);

@@ -67,6 +67,7 @@ frmSupport::frmSupport()
     connect(cmdGet, &QPushButton::clicked, this, &frmSupport::cmdGet_Click);
     connect(cmdExit, &QPushButton::clicked, this, &frmSupport::cmdExit_Click);
     SetCancelButton(cmdExit);
+    SetDefaultButton(cmdNext);
 }
 
 void frmSupport::Form_Load()
@@ -135,6 +136,7 @@ void frmSupport::CheckVersion()
     cmdNext->setEnabled(false);
     cmdMenu->show();
     cmdMenu->setEnabled(false);
+    SetDefaultButton(cmdMenu);
 
     // The installed version is main.xml's entry, whatever its label shows.
     installed_ = ReadMainXml(s("Version"));
@@ -174,6 +176,7 @@ void frmSupport::cmdMenu_Click()
     Page1->setEnabled(true);
     cmdMenu->hide();
     cmdNext->show();
+    SetDefaultButton(cmdNext);
     Page2->hide();
     optUpdate->setFocus();
 }
