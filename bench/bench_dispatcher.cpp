@@ -116,7 +116,7 @@ void BM_DateRefresh100k(benchmark::State& state)
 }
 BENCHMARK(BM_DateRefresh100k)->Unit(benchmark::kMillisecond);
 
-// The start's read: every row on a connection of its own on a worker thread, until
+// The start's read: every row on a connection of its own by a job, until
 // the interface thread has them.
 void BM_StartRead100k(benchmark::State& state)
 {
@@ -127,7 +127,7 @@ void BM_StartRead100k(benchmark::State& state)
     for (auto _ : state) {
         DispatcherRows read;
         EventRowsReader reader(connection);
-        reader.Start(qApp, [] {});
+        reader.Start([] {});
         Require(reader.Take(&read));
         rows = read.Size();
     }

@@ -264,6 +264,17 @@ TEST(Rtf, DamagedOrForeignDataReadsAsFarAsItGoes)
     EXPECT_FALSE(style.colour.isValid());
 }
 
+// A note dropped while it is read stops its reading: the reader asks now and then.
+TEST(Rtf, AReadingAskedToStopEndsThere)
+{
+    const QByteArray data = "{\\rtf1 " + QByteArray("line\\par ").repeated(50000) + "}";
+    int asked = 0;
+    QTextDocument document;
+    ReadRtf(data, &document, [&asked] { return ++asked > 1; });
+    EXPECT_EQ(asked, 2);
+    EXPECT_LT(document.blockCount(), 50000 / 10);
+}
+
 TEST(Rtf, PastingKeepsOnlyWhatANoteCanStore)
 {
     struct PasteBox : RichTextBox {

@@ -40,8 +40,8 @@ protected:
     void showThenHang()
     {
         main().ShowModeless();
-        ASSERT_TRUE(PumpUntil([] { return !weather().IsLoading(); }));
-        ASSERT_EQ(weather().Combo3->count(), 20);
+        ASSERT_TRUE(PumpUntil([] { return weather().Combo3->count() == 20; }));
+        ASSERT_FALSE(weather().IsLoading());
         server.Serve(Target, {200, "", HttpServer::Never});
     }
 

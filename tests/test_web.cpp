@@ -131,6 +131,23 @@ TEST(Download, ASlotMayDeleteItsDownloadAndItsQuestionHoldsBackNoOtherAnswer)
     EXPECT_EQ(second.body, QByteArray("3.31"));
 }
 
+// The downloads of an address are answered one a turn: the one answered later still
+// runs meanwhile, so that a request made then keeps it and its answer.
+TEST(Download, ADownloadRunsUntilItsAnswerIsHandedOver)
+{
+    TestEnv env;
+    HttpServer server;
+    server.Serve(s("/late.txt"), {200, "3.31", 100});
+    const QString url = server.Base() + s("/late.txt");
+    Answer later;
+    bool runningMeanwhile = false;
+    auto* first = new Web::Download(url);
+    Web::Download* second = start(url, &later);
+    QObject::connect(first, &Web::Download::finished, [&] { runningMeanwhile = !later.done && second->IsRunning(); });
+    ASSERT_TRUE(PumpUntil([&] { return later.done; }));
+    EXPECT_TRUE(runningMeanwhile);
+}
+
 TEST(Download, QueryTextsArePercentEncodedAsUtf8)
 {
     EXPECT_EQ(Web::EncodeQuery(s("New York")), s("New+York"));

@@ -3,15 +3,7 @@
 #include "DBConfig.h"
 #include "StepTime.h"
 
-#include <QSocketNotifier>
-#include <QTimer>
-
-#include <sys/eventfd.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <limits>
-#include <thread>
 
 namespace {
 
@@ -132,80 +124,49 @@ bool EventTitleStored(Connection& db, const QString& title)
     return found.Ok() && !rows.isEmpty();
 }
 
-// Shared by the reader and its worker, so that either may end first: a reader gone
-// before its rows are in leaves the worker to finish and free them.
-struct EventRowsReader::Work {
-    QString connectionString;
-    DbResult result;
-    DispatcherRows rows;
-    int done = -1;  // written once the rows are read
+namespace {
 
-    ~Work()
-    {
-        if (done >= 0)
-            ::close(done);
-    }
+EventRowsReader::Read readAll(const QString& connectionString)
+{
+    EventRowsReader::Read read;
+    Connection db;
+    db.SetConnectionString(connectionString);
+    read.result = db.Open();
+    if (read.result.Ok())
+        read.result = ReadEventRows(db, &read.rows);
+    std::ignore = db.Close();  // only read: nothing to store
+    return read;
+}
 
-    void read()
-    {
-        Connection db;
-        db.SetConnectionString(connectionString);
-        result = db.Open();
-        if (result.Ok())
-            result = ReadEventRows(db, &rows);
-        std::ignore = db.Close();  // only read: nothing to store
-    }
-};
+}  // namespace
 
 EventRowsReader::EventRowsReader(const QString& connectionString)
-    : work_(std::make_shared<Work>())
+    : connectionString_(connectionString)
 {
-    work_->connectionString = connectionString;
 }
 
-EventRowsReader::~EventRowsReader()
+void EventRowsReader::Start(std::function<void()> done)
 {
-    if (notifier_) {
-        notifier_->setEnabled(false);
-        notifier_->deleteLater();  // its signal may be what ends this reader
-    }
-}
-
-void EventRowsReader::Start(QObject* context, std::function<void()> done)
-{
-    work_->done = eventfd(0, EFD_CLOEXEC);
-    if (work_->done < 0) {
-        // Without a way to be woken, the rows are read at the next turn of the loop.
-        QTimer::singleShot(0, context, std::move(done));
-        return;
-    }
-    notifier_ = new QSocketNotifier(qintptr(work_->done), QSocketNotifier::Read, context);
-    QObject::connect(notifier_, &QSocketNotifier::activated, context,
-                     [notifier = notifier_, done = std::move(done)] {
-                         notifier->setEnabled(false);
-                         done();
-                     });
-    // The worker touches result and rows only until it writes the event that Take
-    // waits for.
-    std::thread([work = work_] {
-        work->read();
-        std::ignore = eventfd_write(work->done, 1);
-    }).detach();
-    started_ = true;
+    job_.Start(
+        [connectionString = connectionString_](QPromise<Read>& promise) -> std::optional<Read> {
+            if (promise.isCanceled())
+                return std::nullopt;
+            return readAll(connectionString);
+        },
+        [this, done = std::move(done)](Read read) {
+            read_ = std::move(read);
+            done();
+        });
 }
 
 DbResult EventRowsReader::Take(DispatcherRows* rows)
 {
-    if (notifier_)
-        notifier_->setEnabled(false);
-    if (started_) {
-        eventfd_t count = 0;
-        while (eventfd_read(work_->done, &count) != 0 && errno == EINTR) {
-        }
-        started_ = false;
-    } else {
-        work_->read();
-    }
-    *rows = std::move(work_->rows);
-    return work_->result;
+    if (!read_)
+        read_ = job_.Wait();
+    if (!read_)
+        read_ = readAll(connectionString_);
+    *rows = std::move(read_->rows);
+    const DbResult result = read_->result;
+    read_.reset();
+    return result;
 }

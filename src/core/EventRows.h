@@ -2,12 +2,10 @@
 
 #include "DispatcherList.h"
 #include "platform/Connection.h"
-
-#include <QObject>
-#include <QSocketNotifier>
+#include "platform/Jobs.h"
 
 #include <functional>
-#include <memory>
+#include <optional>
 
 // Every row of the events table, in table order.
 DbResult ReadEventRows(Connection& db, DispatcherRows* rows);
@@ -29,27 +27,27 @@ void EndChangeLog(Connection& db);
 // answers it.
 bool EventTitleStored(Connection& db, const QString& title);
 
-// Every row read on a connection of its own on a worker thread, so that the start
-// need not wait for them. The worker shares nothing with the interface thread: the
-// rows pass over when Take has waited for the worker's word that they are read.
+// Every row read on a connection of its own by a job, so that the start need not
+// wait for them. The job is given the connection string and hands back the rows.
 class EventRowsReader {
 public:
     // For the file the connection string names; nothing is read yet.
     explicit EventRowsReader(const QString& connectionString);
-    ~EventRowsReader();
-    EventRowsReader(const EventRowsReader&) = delete;
-    EventRowsReader& operator=(const EventRowsReader&) = delete;
 
-    // The worker starts reading; done runs on this thread's event loop, for as long
-    // as context lives, once the rows are read.
-    void Start(QObject* context, std::function<void()> done);
-    // The rows, in *rows: waits for the worker, or reads them here when it was never
+    // The job starts reading; done runs on this thread once the rows are in, unless
+    // the reader has ended first.
+    void Start(std::function<void()> done);
+    // The rows, in *rows: waits for the job, or reads them here when it was never
     // started.
     DbResult Take(DispatcherRows* rows);
 
+    struct Read {
+        DbResult result;
+        DispatcherRows rows;
+    };
+
 private:
-    struct Work;
-    std::shared_ptr<Work> work_;
-    QSocketNotifier* notifier_ = nullptr;
-    bool started_ = false;
+    QString connectionString_;
+    std::optional<Read> read_;
+    Job<Read> job_;
 };

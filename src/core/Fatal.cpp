@@ -2,6 +2,7 @@
 
 #include "IconBaloonTray.h"
 #include "clsINI.h"
+#include "platform/Jobs.h"
 #include "platform/MsgBox.h"
 
 #include <cstdio>
@@ -19,6 +20,8 @@ void FatalEnd(const QString& message)
 
 void EndProcess(int status)
 {
+    // A job ends before the process does: a file it was writing is not left half made.
+    Jobs::DropAll();
     TrayDelete();
     std::fflush(stdout);
     std::fflush(stderr);

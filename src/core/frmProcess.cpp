@@ -226,7 +226,7 @@ void frmProcess::Form_Load()
     // their building slows it, and the main window maps without waiting for the list
     // or the day colours, which follow as soon as the rows are in.
     if (startRead_)
-        startRead_->Start(this, [this] { finishStartRefresh(); });
+        startRead_->Start([this] { finishStartRefresh(); });
     QTimer::singleShot(SettleDelayMs, qApp, &settleAfterStart);
 }
 

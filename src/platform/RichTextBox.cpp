@@ -2,30 +2,14 @@
 
 #include "RtfReader.h"
 
-#include <QCoreApplication>
 #include <QMimeData>
-#include <QPointer>
-#include <QSemaphore>
 #include <QTextBlock>
 #include <QTextDocumentFragment>
-#include <QThreadPool>
-
-#include <atomic>
 
 namespace {
 // Data up to this size is read at once: a few milliseconds.
 constexpr qsizetype ReadAtOnce = 256 * 1024;
 }  // namespace
-
-// A reading on a worker thread of the program's pool. The thread touches nothing but
-// this; the box takes the document once it is read, or it ends with the last owner.
-struct RtfLoad {
-    QByteArray data;
-    QFont font;
-    std::unique_ptr<QTextDocument> document;
-    QSemaphore read;  // released once the document is read and belongs to the box's thread
-    std::atomic<bool> dropped = false;
-};
 
 RichTextBox::RichTextBox(QWidget* parent)
     : QTextEdit(parent)
@@ -33,7 +17,7 @@ RichTextBox::RichTextBox(QWidget* parent)
     setAcceptRichText(true);
 }
 
-RichTextBox::~RichTextBox() { dropLoading(); }
+RichTextBox::~RichTextBox() = default;
 
 QByteArray RichTextBox::TextRTF()
 {
@@ -44,12 +28,13 @@ QByteArray RichTextBox::TextRTF()
 namespace {
 
 // A document read apart, set up as the box's documents are.
-std::unique_ptr<QTextDocument> readDocument(const QByteArray& data, const QFont& font)
+std::unique_ptr<QTextDocument> readDocument(const QByteArray& data, const QFont& font,
+                                            const std::function<bool()>& stop = {})
 {
     auto made = std::make_unique<QTextDocument>();
     made->setDefaultFont(font);
     made->setUndoRedoEnabled(false);
-    ReadRtf(data, made.get());
+    ReadRtf(data, made.get(), stop);
     return made;
 }
 
@@ -82,57 +67,43 @@ void RichTextBox::LoadTextRTF(const QByteArray& data)
     }
     Clear();
     setReadOnly(true);
-    auto load = std::make_shared<RtfLoad>();
-    load->data = data;
-    load->font = document()->defaultFont();
-    load_ = load;
-    // The document is made and read there, then given to this thread, where the box
-    // takes it.
-    QThreadPool::globalInstance()->start([load, here = thread(), box = QPointer<RichTextBox>(this)]() mutable {
-        load->document = readDocument(load->data, load->font);
-        if (load->dropped)
-            load->document.reset();
-        else
-            load->document->moveToThread(here);
-        load->read.release();
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [load, box = std::move(box)] {
-                if (box)
-                    box->loadFinished(load);
-            },
-            Qt::QueuedConnection);
-    });
+    // The document is made and read by the job, then let go of its thread, so that the
+    // box's thread can take it.
+    load_.Start(
+        [data, font = document()->defaultFont()](
+            QPromise<std::unique_ptr<QTextDocument>>& promise) -> std::optional<std::unique_ptr<QTextDocument>> {
+            std::unique_ptr<QTextDocument> made = readDocument(data, font, [&promise] { return promise.isCanceled(); });
+            if (promise.isCanceled())
+                return std::nullopt;
+            made->moveToThread(nullptr);
+            return made;
+        },
+        [this](std::unique_ptr<QTextDocument> read) { loadFinished(std::move(read)); });
 }
 
-void RichTextBox::loadFinished(std::shared_ptr<RtfLoad> load)
+void RichTextBox::loadFinished(std::unique_ptr<QTextDocument> read)
 {
-    if (load != load_)
-        return;
-    load_.reset();
+    read->moveToThread(thread());
     setReadOnly(false);
     {
         // The box shows the document the load asked for: no change of the user's.
         const QSignalBlocker blocker(this);
-        showDocument(std::move(load->document));
+        showDocument(std::move(read));
     }
     emit Loaded();
 }
 
 void RichTextBox::FinishLoading()
 {
-    if (!load_)
-        return;
-    load_->read.acquire();
-    loadFinished(load_);
+    if (std::optional<std::unique_ptr<QTextDocument>> read = load_.Wait())
+        loadFinished(std::move(*read));
 }
 
 void RichTextBox::dropLoading()
 {
-    if (!load_)
+    if (!load_.Running())
         return;
-    load_->dropped = true;
-    load_.reset();
+    load_.Drop();
     setReadOnly(false);
 }
 

@@ -191,16 +191,19 @@ constexpr int DefaultHalfPoints = 24;
 
 class RtfParser {
 public:
-    RtfParser(const QByteArray& data, QTextCursor& cursor)
+    RtfParser(const QByteArray& data, QTextCursor& cursor, const std::function<bool()>& stop)
         : data_(data)
         , cursor_(cursor)
+        , stop_(stop)
     {
     }
 
     void Run()
     {
         const qsizetype size = data_.size();
-        while (pos_ < size && !finished_) {
+        for (unsigned steps = 1; pos_ < size && !finished_; ++steps) {
+            if (steps % 4096 == 0 && stop_ && stop_())
+                break;
             const char c = data_.at(pos_);
             if (c == '{') {
                 ++pos_;
@@ -675,6 +678,7 @@ private:
     const QByteArray& data_;
     qsizetype pos_ = 0;
     QTextCursor& cursor_;
+    const std::function<bool()>& stop_;
     GroupState state_;
     std::vector<GroupState> stack_;
     int overflow_ = 0;
@@ -739,14 +743,14 @@ bool IsRtf(const QByteArray& data)
     return QByteArrayView(data).sliced(start).startsWith("{\\rtf");
 }
 
-void ReadRtf(const QByteArray& data, QTextDocument* document)
+void ReadRtf(const QByteArray& data, QTextDocument* document, const std::function<bool()>& stop)
 {
     document->clear();
     QTextCursor cursor(document);
     // One edit block: the editor lays the text out once.
     cursor.beginEditBlock();
     if (IsRtf(data))
-        RtfParser(data, cursor).Run();
+        RtfParser(data, cursor, stop).Run();
     else
         cursor.insertText(plainText(data));
     cursor.endEditBlock();

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QTextFormat>
 
+#include <functional>
+
 class QString;
 class QTextCharFormat;
 class QTextDocument;
@@ -29,5 +31,6 @@ constexpr int MaxRtfFormats = 512;
 // rest (style sheets, pictures, objects, headers, field instructions, the text
 // for readers without nested tables) is skipped. Data that is not RTF is read as
 // plain text. Damaged RTF is read as far as it goes; nothing in the data can make
-// the reader fail or run long.
-void ReadRtf(const QByteArray& data, QTextDocument* document);
+// the reader fail or run long. A reading that stop (asked now and then) ends is
+// left where it stopped.
+void ReadRtf(const QByteArray& data, QTextDocument* document, const std::function<bool()>& stop = {});

@@ -1,5 +1,6 @@
 #include "Web.h"
 
+#include "Jobs.h"
 #include "ProgramModule.h"
 #include "net/NetModule.h"
 
@@ -7,17 +8,12 @@
 #include <QHash>
 #include <QList>
 #include <QPointer>
-#include <QSocketNotifier>
 #include <QThread>
 #include <QUrl>
 
-#include <mutex>
 #include <tuple>
-#include <vector>
 
 #include <dlfcn.h>
-#include <sys/eventfd.h>
-#include <unistd.h>
 
 namespace {
 
@@ -54,7 +50,7 @@ public:
         const bool web = parsed.scheme() == QLatin1String("http") || parsed.scheme() == QLatin1String("https");
         if (!parsed.isValid() || !web || !net_.transfers) {
             // Refused at once, but answered like any other failure: after the caller's turn.
-            post(download, {}, false);
+            post({download}, {}, false);
             return;
         }
         const quint64 id = ++lastId_;
@@ -68,8 +64,8 @@ public:
         auto it = waiting_.find(download->Url());
         if (it == waiting_.end())
             return;
-        it->downloads.removeAll(download);
-        if (!it->downloads.isEmpty())
+        // A download whose answer is on its way to it is no longer in the list.
+        if (it->downloads.removeAll(download) == 0 || !it->downloads.isEmpty())
             return;
         const quint64 id = it->id;
         waiting_.erase(it);
@@ -81,18 +77,6 @@ private:
     struct Waiting {
         quint64 id = 0;
         QList<QPointer<Download>> downloads;
-    };
-
-    struct Answer {
-        quint64 id = 0;
-        QByteArray body;
-        bool ok = false;
-    };
-
-    struct HandOut {
-        QPointer<Download> download;
-        QByteArray body;
-        bool ok = false;
     };
 
     // The network module, opened with the first download; without it every download
@@ -118,30 +102,27 @@ private:
         return net;
     }
 
-    // On the download thread: the answer is queued under the lock and the interface
-    // thread woken through the event descriptor. No Qt event crosses the threads.
+    // On the download thread: the answer goes to the interface thread by a queued call.
     static void onAnswered(void* context, std::uint64_t id, const char* body, std::int64_t size, bool ok)
     {
         auto* self = static_cast<Transfers*>(context);
-        {
-            const std::lock_guard lock(self->answersMutex_);
-            self->answers_.push_back({id, QByteArray(body, qsizetype(size)), ok});
-        }
-        const std::uint64_t one = 1;
-        std::ignore = write(self->wakeFd_, &one, sizeof one);
+        QByteArray answer(body, qsizetype(size));
+        Jobs::HandOver(self, [&] {
+            QMetaObject::invokeMethod(
+                self,
+                [self, id, answer = std::move(answer), ok] {
+                    Jobs::TakeOver(self);
+                    self->deliver(id, answer, ok);
+                },
+                Qt::QueuedConnection);
+        });
     }
 
     // Made on the interface thread, where the module readies the library before its
-    // download thread starts. The notifier belongs to the application, which ends
-    // before this object does.
+    // download thread starts.
     Transfers()
     {
         Q_ASSERT(QThread::currentThread() == QCoreApplication::instance()->thread());
-        wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-        if (wakeFd_ < 0)
-            return;
-        wake_ = new QSocketNotifier(wakeFd_, QSocketNotifier::Read, qApp);
-        connect(wake_, &QSocketNotifier::activated, this, &Transfers::takeAnswers);
         net_ = openNet(this);
     }
 
@@ -149,79 +130,44 @@ private:
     {
         if (net_.transfers)
             net_.stop(net_.transfers);
-        delete wake_.data();
-        if (wakeFd_ >= 0)
-            close(wakeFd_);
-    }
-
-    void takeAnswers()
-    {
-        std::uint64_t count = 0;
-        std::ignore = read(wakeFd_, &count, sizeof count);
-        std::vector<Answer> answers;
-        {
-            const std::lock_guard lock(answersMutex_);
-            answers.swap(answers_);
-        }
-        for (const Answer& answer : answers)
-            deliver(answer);
     }
 
     // Every download of the address is answered, each on a turn of its own.
-    void deliver(const Answer& answer)
+    void deliver(quint64 id, const QByteArray& body, bool ok)
     {
-        const QString url = urls_.take(answer.id);
+        const QString url = urls_.take(id);
         auto it = waiting_.find(url);
-        if (url.isEmpty() || it == waiting_.end() || it->id != answer.id)
+        if (url.isEmpty() || it == waiting_.end() || it->id != id)
             return;
         const QList<QPointer<Download>> downloads = it->downloads;
         waiting_.erase(it);
-        for (const QPointer<Download>& download : downloads) {
-            if (download)
-                post(download, answer.body, answer.ok);
-        }
-    }
-
-    // The download's answer waits for its turn on the event loop; a download deleted
-    // first is skipped.
-    void post(Download* download, const QByteArray& body, bool ok)
-    {
-        download->running_ = false;
-        handOuts_.append({download, body, ok});
-        postTurn();
-    }
-
-    void postTurn()
-    {
-        if (turnPosted_ || handOuts_.isEmpty())
-            return;
-        turnPosted_ = true;
-        QMetaObject::invokeMethod(this, [this] { handOutNext(); }, Qt::QueuedConnection);
+        handOut(downloads, body, ok);
     }
 
     // One answer a turn. The next turn is posted before the slot runs, so that a slot
-    // that asks the user something (a nested event loop) holds back no other answer.
-    void handOutNext()
+    // that asks the user something (a nested event loop) holds back no other answer. A
+    // download deleted first is skipped; the others run until their turn.
+    void handOut(QList<QPointer<Download>> downloads, const QByteArray& body, bool ok)
     {
-        turnPosted_ = false;
-        if (handOuts_.isEmpty())
+        downloads.removeIf([](const QPointer<Download>& download) { return !download; });
+        if (downloads.isEmpty())
             return;
-        const HandOut next = handOuts_.takeFirst();
-        postTurn();
-        if (next.download)
-            next.download->finish(next.body, next.ok);
+        const QPointer<Download> next = downloads.takeFirst();
+        post(downloads, body, ok);
+        next->finish(body, ok);
+    }
+
+    void post(const QList<QPointer<Download>>& downloads, const QByteArray& body, bool ok)
+    {
+        if (!downloads.isEmpty())
+            QMetaObject::invokeMethod(
+                this, [this, downloads, body, ok] { handOut(downloads, body, ok); }, Qt::QueuedConnection);
     }
 
     Net net_;
     QHash<QString, Waiting> waiting_;
     QHash<quint64, QString> urls_;
     quint64 lastId_ = 0;
-    int wakeFd_ = -1;
-    QPointer<QSocketNotifier> wake_;
-    QList<HandOut> handOuts_;
-    bool turnPosted_ = false;
-    std::mutex answersMutex_;
-    std::vector<Answer> answers_;
 };
 
 Download::Download(const QString& url, QObject* parent)
@@ -239,6 +185,7 @@ Download::~Download()
 
 void Download::finish(const QByteArray& body, bool ok)
 {
+    running_ = false;
     // A slot may delete the download, itself or from a nested event loop.
     const QPointer<Download> alive(this);
     emit finished(body, ok);

@@ -27,6 +27,7 @@ public:
     ~Download() override;
 
     const QString& Url() const { return url_; }
+    // Until its answer is handed over, through `finished`.
     bool IsRunning() const { return running_; }
 
 signals:

@@ -15,14 +15,12 @@
 #include "platform/KnownFolders.h"
 #include "platform/MsgBox.h"
 
-#include <QCoreApplication>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QThreadPool>
 
 namespace {
 
@@ -95,9 +93,9 @@ void frmBackUp::Form_Load()
 
 void frmBackUp::Form_Unload()
 {
-    if (pending_)
+    if (staging_.Running())
         QGuiApplication::restoreOverrideCursor();
-    pending_.reset();
+    staging_.Drop();
 }
 
 void frmBackUp::ShowFor(Form* mainWindow)
@@ -170,36 +168,33 @@ void frmBackUp::restore()
         Forms::Unload<frmMain>();
         return;
     }
-    auto pending = std::make_shared<RestoreStage>(BeginRestore(*kind, chosen));
-    if (pending->outcome != CopyOutcome::Done) {
-        restoreEnded(*kind, pending->outcome);
+    RestoreStage stage = BeginRestore(*kind, chosen);
+    if (stage.outcome != CopyOutcome::Done) {
+        restoreEnded(*kind, stage.outcome);
         return;
     }
-    pending_ = pending;
     cmdNext->setEnabled(false);
     QGuiApplication::setOverrideCursor(Qt::BusyCursor);
-    // The backup is staged on a worker thread of the program's pool and comes back to
-    // this one: the wizard swaps it in, or drops it when it has been left meanwhile.
-    QThreadPool::globalInstance()->start([pending, wizard = QPointer<frmBackUp>(this)]() mutable {
-        StageRestore(pending.get());
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [pending, wizard = std::move(wizard)] {
-                if (wizard && wizard->pending_ == pending)
-                    wizard->restoreStaged(pending);
-                else
-                    DropRestore(*pending);
-            },
-            Qt::QueuedConnection);
-    });
+    // The backup is staged by a job and comes back here to be swapped in; a wizard left
+    // meanwhile drops it.
+    staging_.Start(
+        [stage](QPromise<RestoreStage>& promise) mutable -> std::optional<RestoreStage> {
+            if (promise.isCanceled())
+                return std::nullopt;
+            StageRestore(&stage);
+            if (!promise.isCanceled())
+                return stage;
+            DropRestore(stage);
+            return std::nullopt;
+        },
+        [this](const RestoreStage& staged) { restoreStaged(staged); });
 }
 
-void frmBackUp::restoreStaged(const std::shared_ptr<RestoreStage>& pending)
+void frmBackUp::restoreStaged(const RestoreStage& stage)
 {
-    pending_.reset();
     cmdNext->setEnabled(true);
     QGuiApplication::restoreOverrideCursor();
-    restoreEnded(pending->kind, FinishRestore(*pending));
+    restoreEnded(stage.kind, FinishRestore(stage));
 }
 
 void frmBackUp::restoreEnded(DataKind kind, CopyOutcome outcome)

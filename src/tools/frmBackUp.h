@@ -2,10 +2,10 @@
 
 #include "BackupRestore.h"
 #include "platform/Form.h"
+#include "platform/Jobs.h"
 
 #include <QList>
 
-#include <memory>
 
 class QGroupBox;
 class QLabel;
@@ -15,8 +15,8 @@ class QRadioButton;
 // The backup wizard: page 1 chooses between a backup and a restore and shows the
 // last backup; page 2 (backup only) chooses the data. A restore closes the wizard
 // and the main window, which reads everything afresh when it is shown next. The
-// backup is checked and staged on a worker thread, with Next waiting meanwhile;
-// leaving the wizard then drops the restore.
+// backup is checked and staged by a job, with Next waiting meanwhile; leaving the
+// wizard then drops the restore.
 class frmBackUp : public Form {
     Q_OBJECT
 public:
@@ -32,7 +32,7 @@ public:
     void cmdCancel_Click();
 
     bool OnSecondPage() const;
-    bool Restoring() const { return pending_ != nullptr; }
+    bool Restoring() const { return staging_.Running(); }
 
     // Controls.
     QWidget* Picture1 = nullptr;  // page 1
@@ -54,8 +54,9 @@ public:
 private:
     void restore();
     // The staging has ended: the restore goes on with its swap.
-    void restoreStaged(const std::shared_ptr<RestoreStage>& pending);
+    void restoreStaged(const RestoreStage& stage);
     void restoreEnded(DataKind kind, CopyOutcome outcome);
 
-    std::shared_ptr<RestoreStage> pending_;  // the restore being staged
+    // The restore being staged; one staged as the wizard was left is removed.
+    Job<RestoreStage> staging_{DropRestore};
 };

@@ -12,15 +12,12 @@
 #include "platform/MsgBox.h"
 #include "platform/Recordset.h"
 
-#include <QCoreApplication>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
-#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QThreadPool>
 
 namespace {
 
@@ -69,7 +66,7 @@ void frmReports::Form_Unload()
     buildStep_.stop();
     page_.reset();
     rows_.reset();
-    written_.reset();
+    writing_.Drop();
 }
 
 void frmReports::Form_Load()
@@ -205,23 +202,14 @@ void frmReports::writeReport(QByteArray html)
         reportWritten(FileSystem::WriteAtomic(ReportFilePath(), html, FileSystem::FileMode::OwnerOnly));
         return;
     }
-    // The page is written on a worker thread of the program's pool; a wizard left
-    // meanwhile hears nothing of it.
-    auto written = std::make_shared<bool>(false);
-    written_ = written;
-    QThreadPool::globalInstance()->start(
-        [path = ReportFilePath(), html = std::move(html), written, wizard = QPointer<frmReports>(this)]() mutable {
-            *written = FileSystem::WriteAtomic(path, html, FileSystem::FileMode::OwnerOnly);
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [written, wizard = std::move(wizard)] {
-                    if (!wizard || written != wizard->written_)
-                        return;
-                    wizard->written_.reset();
-                    wizard->reportWritten(*written);
-                },
-                Qt::QueuedConnection);
-        });
+    // A large page is written by a job; a wizard left meanwhile drops it.
+    writing_.Start(
+        [path = ReportFilePath(), html = std::move(html)](QPromise<bool>& promise) -> std::optional<bool> {
+            if (promise.isCanceled())
+                return std::nullopt;
+            return FileSystem::WriteAtomic(path, html, FileSystem::FileMode::OwnerOnly);
+        },
+        [this](bool written) { reportWritten(written); });
 }
 
 void frmReports::reportWritten(bool written)

@@ -2,6 +2,7 @@
 
 #include "ReportHtml.h"
 #include "platform/Form.h"
+#include "platform/Jobs.h"
 
 #include <QList>
 #include <QTimer>
@@ -16,7 +17,7 @@ class QRadioButton;
 
 // The report wizard: page 1 chooses events, tasks or contacts, page 2 the columns;
 // Next on page 2 writes "tsreport.html" and opens it in the browser. A large page is
-// built in steps between the window's events and written on a worker thread; Next
+// built in steps between the window's events and written by a job; Next
 // and Back wait meanwhile, Exit drops it.
 class frmReports : public Form {
     Q_OBJECT
@@ -38,7 +39,7 @@ public:
     ReportKind ChosenKind() const;
     bool OnSecondPage() const;
     // A page is being built or written.
-    bool Building() const { return page_ != nullptr || written_ != nullptr; }
+    bool Building() const { return page_ != nullptr || writing_.Running(); }
 
     // Controls.
     QWidget* Picture1 = nullptr;  // page 1
@@ -65,5 +66,5 @@ private:
     std::unique_ptr<Recordset> rows_;  // the report's own copy of the table
     std::unique_ptr<ReportPage> page_;
     QTimer buildStep_;
-    std::shared_ptr<bool> written_;  // the answer of the page's writing under way
+    Job<bool> writing_;  // the page's writing under way
 };
