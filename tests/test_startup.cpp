@@ -325,8 +325,9 @@ void expectModes(const QString& root, const QMap<QString, std::string>& known, c
     for (const QString& folder : folders) {
         const QMap<QString, std::string> modes = modesUnder(root + QLatin1Char('/') + folder);
         for (auto it = modes.cbegin(); it != modes.cend(); ++it) {
-            if (!known.contains(QDir(root).relativeFilePath(it.key())))
+            if (!known.contains(QDir(root).relativeFilePath(it.key()))) {
                 EXPECT_EQ(it.value(), QFileInfo(it.key()).isDir() ? "700" : "600") << it.key().toStdString();
+            }
         }
     }
 }
