@@ -91,7 +91,7 @@ void dropWindows()
 void fillPhoneBook()
 {
     Connection& phones = DataEnvironment1().Connection2;
-    OpenIfClosed(phones);
+    std::ignore = OpenIfClosed(phones);
     Require(phones.BeginTrans());
     for (int i = 0; i < 10000; ++i)
         Require(phones.Execute(s("INSERT INTO tbl_Phones (Groupe_Name, Second_Name, First_Name, Home_Mobile, Personal_Date) "
@@ -149,7 +149,7 @@ void BM_Transfer5000Into10000(benchmark::State& state)
     Environment environment;
     fillPhoneBook();
     Recordset& recordset = DataEnvironment1().rstbl_Phones;
-    OpenIfClosed(recordset);
+    std::ignore = OpenIfClosed(recordset);
     QComboBox groups;
     FillGroupCombo(&groups);
 

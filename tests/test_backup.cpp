@@ -175,7 +175,7 @@ TEST_F(Backup, EachKindMakesTheRoundTripAndTheOpenViewsFollow)
         EXPECT_EQ(wizard().Label4->text(), lastBackup());
 
         kind.add(s("gone"));
-        OpenIfClosed(*kind.view);
+        EXPECT_TRUE(OpenIfClosed(*kind.view));
         ASSERT_TRUE(kind.view->SetSort(s(kind.sort)).Ok());
         ASSERT_TRUE(kind.view->SetFilter(s(kind.filter)).Ok());
         ASSERT_TRUE(kind.view->MoveFirst().Ok());

@@ -42,7 +42,7 @@ protected:
     void addGroups(std::initializer_list<const char*> names)
     {
         Recordset& groups = DataEnvironment1().rstbl_Groupes;
-        OpenIfClosed(groups);
+        EXPECT_TRUE(OpenIfClosed(groups));
         for (const char* name : names) {
             ASSERT_TRUE(groups.AddNew().Ok());
             ASSERT_TRUE(groups.SetField(s("Groupe_Name"), s(name)).Ok());
@@ -59,7 +59,7 @@ protected:
 TEST_F(DataEnvTest, ShippedEventsDatabaseHoldsSystemRowThenTheBuiltInCategories)
 {
     Recordset& categories = DataEnvironment1().rsCommand1;
-    OpenIfClosed(categories);
+    EXPECT_TRUE(OpenIfClosed(categories));
     QStringList icons;
     while (!categories.Eof()) {
         icons.append(categories.Field(1).toString());
@@ -67,18 +67,18 @@ TEST_F(DataEnvTest, ShippedEventsDatabaseHoldsSystemRowThenTheBuiltInCategories)
     }
     EXPECT_EQ(icons, (QStringList{s("System"), s("RES_1"), s("RES_2"), s("RES_3")}));
     EXPECT_TRUE(CloseIfOpen(categories).Ok());
-    OpenIfClosed(DataEnvironment1().rsCommand2);
+    EXPECT_TRUE(OpenIfClosed(DataEnvironment1().rsCommand2));
     EXPECT_EQ(DataEnvironment1().rsCommand2.RecordCount(), 0);
-    OpenIfClosed(DataEnvironment1().rstbl_Phones);
+    EXPECT_TRUE(OpenIfClosed(DataEnvironment1().rstbl_Phones));
     EXPECT_EQ(DataEnvironment1().rstbl_Phones.RecordCount(), 0);
-    OpenIfClosed(DataEnvironment1().rstbl_Business);
+    EXPECT_TRUE(OpenIfClosed(DataEnvironment1().rstbl_Business));
     EXPECT_EQ(DataEnvironment1().rstbl_Business.RecordCount(), 0);
 }
 
 TEST_F(DataEnvTest, ContactRecordKeepsItsThirtyFiveColumnsInOrder)
 {
     Recordset& phones = DataEnvironment1().rstbl_Phones;
-    OpenIfClosed(phones);
+    EXPECT_TRUE(OpenIfClosed(phones));
     const QStringList expected = {
         s("Groupe_Name"),   s("Second_Name"),   s("First_Name"),   s("Third_Name"),       s("Home_Mobile"),
         s("Home_Phone"),    s("Personal_Photo"), s("Personal_Date"), s("Home_Country"),   s("Home_Region"),
@@ -109,7 +109,7 @@ TEST_F(DataEnvTest, ContactRecordKeepsItsThirtyFiveColumnsInOrder)
 TEST_F(DataEnvTest, CategoryAndGroupNamesAreUniqueWhateverTheLetterCase)
 {
     Recordset& categories = DataEnvironment1().rsCommand1;
-    OpenIfClosed(categories);
+    EXPECT_TRUE(OpenIfClosed(categories));
     const auto add = [](Recordset& rs, const char* field, const char* name) {
         EXPECT_TRUE(rs.AddNew().Ok());
         EXPECT_TRUE(rs.SetField(s(field), s(name)).Ok());
@@ -126,7 +126,7 @@ TEST_F(DataEnvTest, CategoryAndGroupNamesAreUniqueWhateverTheLetterCase)
     EXPECT_TRUE(CloseIfOpen(categories).Ok());
 
     Recordset& groups = DataEnvironment1().rstbl_Groupes;
-    OpenIfClosed(groups);
+    EXPECT_TRUE(OpenIfClosed(groups));
     EXPECT_EQ(add(groups, "Groupe_Name", "general"), DbStatus::DuplicateKey);
     EXPECT_EQ(add(groups, "Groupe_Name", "Работа"), DbStatus::Ok);
     EXPECT_EQ(add(groups, "Groupe_Name", "РАБОТА"), DbStatus::DuplicateKey);
@@ -134,7 +134,7 @@ TEST_F(DataEnvTest, CategoryAndGroupNamesAreUniqueWhateverTheLetterCase)
     EXPECT_TRUE(CloseIfOpen(groups).Ok());
 
     // A name with an apostrophe can be found again (and so deleted).
-    OpenIfClosed(groups);
+    EXPECT_TRUE(OpenIfClosed(groups));
     ASSERT_TRUE(groups.Find(s("Groupe_Name = ") + Criteria::Quote(s("o'neil's"))).Ok());
     ASSERT_FALSE(groups.Eof());
     ASSERT_TRUE(groups.Delete().Ok());
@@ -163,7 +163,7 @@ TEST_F(DataEnvTest, FillGroupComboListsTheGeneralGroupSecond)
 TEST_F(DataEnvTest, FillGroupComboWithoutAGeneralGroupKeepsTheStoredName)
 {
     Recordset& groups = DataEnvironment1().rstbl_Groupes;
-    OpenIfClosed(groups);
+    EXPECT_TRUE(OpenIfClosed(groups));
     ASSERT_TRUE(groups.Delete().Ok());
     EXPECT_TRUE(CloseIfOpen(groups).Ok());
     addGroups({"general", "Общая1"});
@@ -182,7 +182,7 @@ TEST_F(DataEnvTest, FillEventTypeComboShowsBuiltInCategoriesByTheirOwnTexts)
     process.BuiltInMeasure3 = s("Holidays");
     ASSERT_TRUE(SetOwnText(s("evn2"), s("Appointments")));
     Recordset& categories = DataEnvironment1().rsCommand1;
-    OpenIfClosed(categories);
+    EXPECT_TRUE(OpenIfClosed(categories));
     ASSERT_TRUE(categories.AddNew().Ok());
     ASSERT_TRUE(categories.SetField(0, s("Garden")).Ok());
     ASSERT_TRUE(categories.Update().Ok());
@@ -200,10 +200,10 @@ TEST_F(DataEnvTest, StateHelpersActOnlyWhenTheStateMatches)
 {
     DataEnvironment& data = DataEnvironment1();
     EXPECT_EQ(data.Connection1.State(), 0);
-    OpenIfClosed(data.rsCommand3);
+    EXPECT_TRUE(OpenIfClosed(data.rsCommand3));
     EXPECT_EQ(data.Connection1.State(), 1);
     ASSERT_TRUE(data.rsCommand3.SetFilter(s("Measure_Name LIKE ") + Criteria::LiteralPrefix(s("Birthdays"))).Ok());
-    OpenIfClosed(data.rsCommand3);
+    EXPECT_TRUE(OpenIfClosed(data.rsCommand3));
     EXPECT_EQ(data.rsCommand3.Filter(), s("Measure_Name LIKE 'Birthdays*'"));
     EXPECT_TRUE(UpdateIfRecords(data.rsCommand3).Ok());
 
@@ -220,14 +220,14 @@ TEST_F(DataEnvTest, StateHelpersActOnlyWhenTheStateMatches)
     EXPECT_FALSE(data.rsCommand3.EditPending());
 
     // The filter another user left is in force until the recordset is closed.
-    OpenIfClosed(data.rsCommand2);
+    EXPECT_TRUE(OpenIfClosed(data.rsCommand2));
     EXPECT_EQ(data.rsCommand2.Filter(), QString());
     EXPECT_EQ(data.rsCommand2.Field(s("Step_Name")).toString(), s("Ann B."));
     EXPECT_TRUE(CloseIfOpen(data.rsCommand2).Ok());
     EXPECT_EQ(data.rsCommand3.Filter(), s("Measure_Name LIKE 'Birthdays*'"));
     EXPECT_TRUE(CloseIfOpen(data.rsCommand3).Ok());
     EXPECT_TRUE(CloseIfOpen(data.rsCommand3).Ok());
-    OpenIfClosed(data.rsCommand3);
+    EXPECT_TRUE(OpenIfClosed(data.rsCommand3));
     EXPECT_EQ(data.rsCommand3.Filter(), QString());
     EXPECT_TRUE(CloseIfOpen(data.Connection1).Ok());
     EXPECT_EQ(data.rsCommand3.State(), 0);
@@ -238,9 +238,9 @@ TEST_F(DataEnvTest, DatabasesOpenOnlyWithTheirOwnPasswords)
 {
     DataEnvironment& data = DataEnvironment1();
     EXPECT_TRUE(data.Connection1.ConnectionString().endsWith(s(";Database Password=qk_mirtolven")));
-    OpenIfClosed(data.Connection1);
-    OpenIfClosed(data.Connection2);
-    OpenIfClosed(data.Connection3);
+    EXPECT_TRUE(OpenIfClosed(data.Connection1));
+    EXPECT_TRUE(OpenIfClosed(data.Connection2));
+    EXPECT_TRUE(OpenIfClosed(data.Connection3));
     Connection other;
     EXPECT_EQ(other.Open(database("tesphn.db"), s("qk_mirtolven")).status, DbStatus::BadPassword);
     EXPECT_EQ(other.Open(database("tesbus.db"), s("QK_LAM")).status, DbStatus::BadPassword);
@@ -287,7 +287,7 @@ TEST_F(DataEnvTest, DamagedPhoneBookEndsWithAMessageNamingTheFile)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     WriteFile(database("tesphn.db"), QByteArray(4096, 'x'));
-    EXPECT_EXIT(OpenIfClosed(DataEnvironment1().rstbl_Phones), ::testing::ExitedWithCode(1),
+    EXPECT_EXIT(std::ignore = OpenIfClosed(DataEnvironment1().rstbl_Phones), ::testing::ExitedWithCode(1),
                 "tesphn\\.db is missing or damaged");
 }
 
@@ -295,6 +295,6 @@ TEST_F(DataEnvTest, MissingTaskDatabaseEndsWithAMessageNamingTheFile)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     QFile::remove(database("tesbus.db"));
-    EXPECT_EXIT(OpenIfClosed(DataEnvironment1().rstbl_Business), ::testing::ExitedWithCode(1),
+    EXPECT_EXIT(std::ignore = OpenIfClosed(DataEnvironment1().rstbl_Business), ::testing::ExitedWithCode(1),
                 "tesbus\\.db is missing or damaged");
 }

@@ -317,7 +317,7 @@ TEST_P(DatePickers, TakeTheTypedDateOrRefuseItWithTheTextKept)
 {
     addCategory(s("Work"));
     report_ = addRow(s("Work"), s("Report"), Given);
-    OpenIfClosed(DataEnvironment1().rstbl_Phones);
+    EXPECT_TRUE(OpenIfClosed(DataEnvironment1().rstbl_Phones));
     for (const Picker& p : pickers()) {
         for (const Typed& typed : TypedCases) {
             if (QLatin1String(typed.locale) != QLatin1String(GetParam()))

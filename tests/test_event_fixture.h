@@ -63,7 +63,7 @@ protected:
     static void refuseRegistryChanges(bool refuse)
     {
         Connection& db = DataEnvironment1().Connection1;
-        OpenIfClosed(db);
+        EXPECT_TRUE(OpenIfClosed(db));
         for (const char* change : {"INSERT", "UPDATE", "DELETE"}) {
             const QString name = s("refuse_") + s(change);
             EXPECT_TRUE(db.Execute(s("DROP TRIGGER IF EXISTS temp.") + name).Ok());

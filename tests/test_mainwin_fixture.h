@@ -58,7 +58,7 @@ protected:
     static Connection& db()
     {
         Connection& connection = DataEnvironment1().Connection1;
-        OpenIfClosed(connection);
+        EXPECT_TRUE(OpenIfClosed(connection));
         return connection;
     }
 

@@ -25,7 +25,7 @@ protected:
     static Connection& phoneDb()
     {
         Connection& connection = DataEnvironment1().Connection2;
-        OpenIfClosed(connection);
+        EXPECT_TRUE(OpenIfClosed(connection));
         return connection;
     }
     static Recordset& contacts() { return DataEnvironment1().rstbl_Phones; }

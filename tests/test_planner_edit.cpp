@@ -4,7 +4,9 @@
 #include "test_event_fixture.h"
 
 #include "platform/DateField.h"
+#include "mainwin/frmIconAdd.h"
 #include "support/FailingReads.h"
+#include "support/LockedFile.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -288,6 +290,85 @@ TEST_F(PlannerEdit, NewMakesAnEventOfThePlannersCategory)
     EXPECT_EQ(stored()[0].category, s("Work"));
     EXPECT_EQ(planner.GridModel->rowCount(), 1);
     EXPECT_EQ(planner.GridModel->index(0, 1).data().toString(), s("Call Bob"));
+}
+
+TEST_F(PlannerEdit, AFileInUseByAnotherProgramChangesNothingAndEveryActionWorksOnceItIsFree)
+{
+    const ShortBusyWait wait;
+    const qint64 kept = addRow(s("Work"), s("Dentist"), QDate(2026, 12, 20), s("08:50"));
+    const qint64 deleted = addRow(s("Work"), s("Gym"), QDate(2026, 12, 21), s("18:00"));
+    const QString busy = GetLangText(s("mes400")).arg(db().Path());
+    QPointer<frmOrg> planner(&open());
+    bool editorShown = false;
+    const auto stored = [](qint64 id) { return !rows("SELECT 1 FROM lst_Dates WHERE Step_Numeric = ?", {id}).isEmpty(); };
+    const auto categoryStored = [](const char* name) {
+        return !rows("SELECT 1 FROM lst_Measures WHERE Measure_Name = ?", {s(name)}).isEmpty();
+    };
+    struct Case {
+        const char* name;
+        std::function<void(bool free)> act;
+        std::function<bool()> keptAll;  // after the action met the lock
+        std::function<bool()> done;     // after it ran on the free file
+    };
+    const QList<Case> cases = {
+        {"change",
+         [&](bool free) {
+             select(*planner, kept);
+             if (free)
+                 whenShown<frmMesAdd>([&](frmMesAdd& editor) {
+                     editorShown = true;
+                     editor.Command1->click();
+                 });
+             planner->EditEvent();
+         },
+         [&] { return !Forms::IsLoaded<frmMesAdd>() && stored(kept); }, [&] { return editorShown; }},
+        {"delete",
+         [&](bool) {
+             select(*planner, deleted);
+             MsgBoxScript::Push(vbYes);
+             planner->DeleteEvent();
+         },
+         [&] { return stored(deleted) && planner->GridModel->rowCount() == 2; }, [&] { return !stored(deleted); }},
+        {"cell edit",
+         [&](bool) {
+             select(*planner, kept);
+             const QModelIndex title = planner->GridModel->index(planner->DataGrid1->currentIndex().row(), 1);
+             planner->GridModel->setData(title, s("Dentist at nine"));
+             QCoreApplication::processEvents();  // the message waits for the grid's editor
+         },
+         [&] { return !rows("SELECT 1 FROM lst_Dates WHERE Step_Name = 'Dentist'").isEmpty(); },
+         [&] { return !rows("SELECT 1 FROM lst_Dates WHERE Step_Name = 'Dentist at nine'").isEmpty(); }},
+        {"back",
+         [&](bool) { planner->Toolbar1_ButtonClick(2); },
+         [&] { return planner && planner->isVisible(); },
+         [&] { return main().isVisible() && categoryTexts().contains(s("Work")); }},
+        {"category save",
+         [&](bool) {
+             selectCategory(s("Work"));
+             frmIconAdd& editor = Forms::Get<frmIconAdd>();
+             editor.EditCategory(s("Work"), s("Work"), false, QIcon());
+             editor.SetRepeatPickers(false, QString(), QString());
+             editor.Text1->setText(s("Office"));
+             editor.Command2_Click();
+         },
+         [&] { return Forms::IsLoaded<frmIconAdd>() && categoryStored("Work") && !categoryStored("Office"); },
+         [&] { return categoryStored("Office") && main().ListView1->findItems(s("Office"), Qt::MatchExactly).size() == 1; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MsgBoxScript::Clear();
+        {
+            const LockedFile lock(db().Path());
+            c.act(false);
+        }
+        ASSERT_FALSE(MsgBoxScript::Log().isEmpty());
+        EXPECT_EQ(MsgBoxScript::Log().last().text, busy);
+        EXPECT_TRUE(c.keptAll());
+        MsgBoxScript::Clear();
+        c.act(true);
+        EXPECT_FALSE(messages().contains(busy));
+        EXPECT_TRUE(c.done());
+    }
 }
 
 }  // namespace

@@ -77,7 +77,7 @@ TEST_F(Registry, DeletingAKeyTakesEverythingUnderIt)
 TEST_F(Registry, ChangesJoinTheTransactionOfTheEventsConnection)
 {
     EXPECT_TRUE(RegWrite(R + s("TsSave"), s("old")));
-    OpenIfClosed(events());
+    EXPECT_TRUE(OpenIfClosed(events()));
     ASSERT_TRUE(events().BeginTrans().Ok());
     EXPECT_TRUE(RegWrite(R + s("TsSave"), s("new")));
     EXPECT_TRUE(RegWrite(R + s("InAdvance\\5"), s("1")));

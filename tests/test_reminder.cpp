@@ -8,6 +8,7 @@
 #include "platform/MsgBox.h"
 #include "platform/TrayIcon.h"
 #include "support/FailingReads.h"
+#include "support/LockedFile.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -330,7 +331,7 @@ TEST_F(ReminderTest, RefreshBetweenShowAndCloseStillDeletesTheFiredRow)
     ASSERT_TRUE(reminder());
     // A contact-date reminder written meanwhile becomes the earliest row.
     Connection& db = DataEnvironment1().Connection1;
-    OpenIfClosed(db);
+    EXPECT_TRUE(OpenIfClosed(db));
     ASSERT_TRUE(db.Execute(s("INSERT INTO lst_Dates (Measure_Name, Step_Name, Step_Date, Step_Rep) "
                              "VALUES ('Birthdays', 'Contact date', '2026-03-09', 0)"))
                     .Ok());
@@ -437,21 +438,26 @@ TEST_F(ReminderTest, AnAnswerThatCannotBeStoredKeepsTheFiredRowItsEntriesAndTheW
 {
     Clock::SetFixed(at(2026, 3, 10, 10, 0));
     Connection& db = DataEnvironment1().Connection1;
-    OpenIfClosed(db);
+    EXPECT_TRUE(OpenIfClosed(db));
+    const ShortBusyWait wait;
     std::optional<FailingReads> failing;
+    std::optional<LockedFile> locked;
     const auto refuseInserts = [&](const char* table) {
         ASSERT_TRUE(db.Execute(s("CREATE TEMP TRIGGER refuse BEFORE INSERT ON main.%1 "
                                  "BEGIN SELECT RAISE(ABORT, 'full'); END")
                                    .arg(s(table)))
                         .Ok());
     };
-    const QList<std::pair<const char*, std::function<void()>>> faults = {
-        {"a row refused", [&] { refuseInserts("lst_Dates"); }},
-        {"an entry refused", [&] { refuseInserts("registry"); }},
-        {"the rule unreadable", [&] { failing.emplace(db, "registry", "value"); }},
-        {"the fired row unreadable", [&] { failing.emplace(db, "lst_Dates", "Step_Numeric", 2); }},
+    const QString notStored = GetLangText(s("mes329"));
+    const QString busy = GetLangText(s("mes400")).arg(db.Path());
+    const QList<std::tuple<const char*, std::function<void()>, QString>> faults = {
+        {"a row refused", [&] { refuseInserts("lst_Dates"); }, notStored},
+        {"an entry refused", [&] { refuseInserts("registry"); }, notStored},
+        {"the rule unreadable", [&] { failing.emplace(db, "registry", "value"); }, notStored},
+        {"the fired row unreadable", [&] { failing.emplace(db, "lst_Dates", "Step_Numeric", 2); }, notStored},
+        {"the file in use by another program", [&] { locked.emplace(db.Path()); }, busy},
     };
-    for (const auto& [name, fault] : faults) {
+    for (const auto& [name, fault, message] : faults) {
         SCOPED_TRACE(name);
         const qint64 id = save({.date = QDate(2026, 3, 10), .time = s("10:00"), .advanceCode = s("1"),
                                 .ownType = s("d"), .ownCount = s("1")});
@@ -464,11 +470,12 @@ TEST_F(ReminderTest, AnAnswerThatCannotBeStoredKeepsTheFiredRowItsEntriesAndTheW
         ASSERT_TRUE(reminder());
         EXPECT_TRUE(reminder()->isVisible());
         failing.reset();
+        locked.reset();
         ASSERT_TRUE(db.Execute(s("DROP TRIGGER IF EXISTS temp.refuse")).Ok());
 
         ASSERT_EQ(MsgBoxScript::Log().size(), 2);
-        EXPECT_EQ(MsgBoxScript::Log()[0].text, GetLangText(s("mes329")));
-        EXPECT_EQ(MsgBoxScript::Log()[1].text, GetLangText(s("mes329")));
+        EXPECT_EQ(MsgBoxScript::Log()[0].text, message);
+        EXPECT_EQ(MsgBoxScript::Log()[1].text, message);
         ASSERT_EQ(rows().size(), 1);
         EXPECT_EQ(rows()[0].id, id);
         EXPECT_EQ(reg(s("InAdvance\\") + QString::number(id)), s("1"));

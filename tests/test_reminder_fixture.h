@@ -118,7 +118,7 @@ protected:
     static qint64 save(const Event& event)
     {
         Recordset& rs = DataEnvironment1().rsCommand3;
-        OpenIfClosed(rs);
+        EXPECT_TRUE(OpenIfClosed(rs));
         EXPECT_TRUE(rs.AddNew().Ok());
         EXPECT_TRUE(rs.SetField(s("Measure_Name"), event.category).Ok());
         EXPECT_TRUE(rs.SetField(s("Step_Name"), event.title).Ok());
@@ -149,7 +149,7 @@ protected:
         const QString icon = CategoryIconPath(name);
         ASSERT_TRUE(FileSystem::CopyAtomic(TestEnv::BuildShare() + s("/Icons/Work.ico"), icon));
         Connection& db = DataEnvironment1().Connection1;
-        OpenIfClosed(db);
+        EXPECT_TRUE(OpenIfClosed(db));
         ASSERT_TRUE(db.Execute(s("INSERT INTO lst_Measures (Measure_Name, LVIcon_Path) VALUES (?, ?)"), {name, icon})
                         .Ok());
     }

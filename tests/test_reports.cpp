@@ -233,7 +233,7 @@ TEST_F(Reports, TheReportListsEveryRowWhileTheSharedViewKeepsItsFilterSortAndRow
         addEvent(s("Work"), s(title), QDate(2026, 12, 18));
     addEvent(s("Home"), s("Echo"), QDate(2026, 12, 18));
     Recordset& shared = DataEnvironment1().rsCommand3;
-    OpenIfClosed(shared);
+    EXPECT_TRUE(OpenIfClosed(shared));
     ASSERT_TRUE(shared.SetSort(s("Step_Name")).Ok());
     ASSERT_TRUE(shared.SetFilter(s("Measure_Name = 'Work'")).Ok());
     ASSERT_TRUE(shared.MoveLast().Ok());

@@ -9,6 +9,7 @@
 #include "tools/NoteStore.h"
 #include "support/HttpServer.h"
 #include "platform/Connection.h"
+#include "support/LockedFile.h"
 #include "support/TestEnv.h"
 
 #include <QDateTime>
@@ -25,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -136,6 +138,41 @@ TEST(Startup, SecondStartLeavesTheMarkerAndEndsAtOnceAndTheFirstTakesIt)
     EXPECT_EQ(second.ExitCode(), 0);
     EXPECT_TRUE(waitFor([&] { return !QFile::exists(marker); }));
     EXPECT_FALSE(first.Finished(100));
+}
+
+// The start cannot do without its events: with the file held by another program it
+// asks, Cancel ends it and Retry goes on once the file is free.
+TEST(Startup, AnEventsFileInUseByAnotherProgramAsksRetryOrCancel)
+{
+    TestEnv env;
+    QString output;
+    ASSERT_TRUE(startsUp(TestEnv::Executable(), env.ProcessEnvironment(), &output)) << output.toStdString();
+    const QString events = env.UserData() + s("/System/tesryn.db");
+    const QString question = s("The database file ") + events + s(" is in use by another program");
+    const struct {
+        const char* answer;
+        int exitCode;
+    } cases[] = {{"2", 1}, {"4", 0}};  // Cancel, Retry
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        std::optional<LockedFile> lock(std::in_place, events);
+        QProcessEnvironment environment = env.ProcessEnvironment();
+        environment.insert(s("TESSARYN_MSGBOX_ANSWER"), s(c.answer));
+        environment.insert(s("TESSARYN_EXPOSE_PROBE"), s("1"));
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.setProcessChannelMode(QProcess::MergedChannels);
+        program.start(TestEnv::Executable(), {s("-fw")});
+        QString seen;
+        EXPECT_TRUE(waitFor([&] {
+            program.waitForReadyRead(30);
+            seen += QString::fromUtf8(program.readAll());
+            return seen.contains(question);
+        })) << seen.toStdString();
+        lock.reset();
+        ASSERT_TRUE(program.waitForFinished(15000));
+        EXPECT_EQ(program.exitCode(), c.exitCode) << (seen + QString::fromUtf8(program.readAll())).toStdString();
+    }
 }
 
 TEST(Startup, MissingLangIniEndsWithItsFixedMessage)
@@ -288,8 +325,9 @@ void expectModes(const QString& root, const QMap<QString, std::string>& known, c
     for (const QString& folder : folders) {
         const QMap<QString, std::string> modes = modesUnder(root + QLatin1Char('/') + folder);
         for (auto it = modes.cbegin(); it != modes.cend(); ++it) {
-            if (!known.contains(QDir(root).relativeFilePath(it.key())))
+            if (!known.contains(QDir(root).relativeFilePath(it.key()))) {
                 EXPECT_EQ(it.value(), QFileInfo(it.key()).isDir() ? "700" : "600") << it.key().toStdString();
+            }
         }
     }
 }

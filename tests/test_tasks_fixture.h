@@ -25,7 +25,7 @@ protected:
     static Connection& tasksDb()
     {
         Connection& connection = DataEnvironment1().Connection3;
-        OpenIfClosed(connection);
+        EXPECT_TRUE(OpenIfClosed(connection));
         return connection;
     }
 

@@ -25,7 +25,7 @@ protected:
 
     static Connection& database(Connection& connection)
     {
-        OpenIfClosed(connection);
+        EXPECT_TRUE(OpenIfClosed(connection));
         return connection;
     }
     static Connection& tasks() { return database(DataEnvironment1().Connection3); }

@@ -33,7 +33,7 @@ TEST_F(TrayUnderQuestion, OpenWaitsUntilTheQuestionIsAnswered)
 {
     addContact(s("Ann"));
     Connection& tasks = DataEnvironment1().Connection3;
-    OpenIfClosed(tasks);
+    EXPECT_TRUE(OpenIfClosed(tasks));
     ASSERT_TRUE(tasks.Execute(s("INSERT INTO tbl_Business (bsn_Date, bsn_Text, bsn_Status) "
                               "VALUES ('2026-12-11', 'Call Ann', 0)"))
                     .Ok());

@@ -32,7 +32,7 @@ protected:
     {
         env.PrepareUser(Language());
         Fixtures::WriteVdir(AddressBook::DefaultSource());
-        OpenIfClosed(DataEnvironment1().rstbl_Phones);
+        EXPECT_TRUE(OpenIfClosed(DataEnvironment1().rstbl_Phones));
         QComboBox groups;
         FillGroupCombo(&groups);
     }

@@ -190,8 +190,9 @@ TEST_P(WindowAccess, EveryFieldAndPictureButtonHasAName)
     for (const Window& window : windows) {
         QWidget& shown = window.open();
         for (QWidget* widget : shown.findChildren<QWidget*>()) {
-            if (needsName(widget, &shown))
+            if (needsName(widget, &shown)) {
                 EXPECT_FALSE(spokenName(widget).isEmpty()) << window.name << ": " << widget->objectName().toStdString();
+            }
         }
     }
 }

@@ -4,6 +4,7 @@
 #include "Fatal.h"
 #include "Options.h"
 #include "frmProcess.h"
+#include "platform/MsgBox.h"
 
 #include <QComboBox>
 #include <QSignalBlocker>
@@ -36,22 +37,37 @@ bool isGeneralGroupName(const QString& name)
 
 }  // namespace
 
-void OpenIfClosed(Recordset& recordset)
+// OpenOrBusy returns no other failure than a file in use.
+bool OpenIfClosed(Recordset& recordset)
 {
-    if (recordset.State() != 0)
-        return;
-    const DbResult result = recordset.Open();
+    const DbResult result = OpenOrBusy(recordset);
     if (!result.Ok())
-        DatabaseFailure(recordset.ActiveConnection(), result);
+        ReportedBusy(recordset.ActiveConnection(), result);
+    return result.Ok();
 }
 
-void OpenIfClosed(Connection& connection)
+bool OpenIfClosed(Connection& connection)
 {
-    if (connection.State() != 0)
-        return;
-    const DbResult result = connection.Open();
+    const DbResult result = OpenOrBusy(connection);
     if (!result.Ok())
+        ReportedBusy(connection, result);
+    return result.Ok();
+}
+
+DbResult OpenOrBusy(Recordset& recordset)
+{
+    const DbResult result = recordset.State() == 0 ? recordset.Open() : DbResult();
+    if (!result.Ok() && !result.Busy())
+        DatabaseFailure(recordset.ActiveConnection(), result);
+    return result;
+}
+
+DbResult OpenOrBusy(Connection& connection)
+{
+    const DbResult result = connection.State() == 0 ? connection.Open() : DbResult();
+    if (!result.Ok() && !result.Busy())
         DatabaseFailure(connection, result);
+    return result;
 }
 
 DbResult CloseIfOpen(Recordset& recordset)
@@ -71,8 +87,58 @@ DbResult UpdateIfRecords(Recordset& recordset)
 
 void DatabaseFailure(const Connection& connection, const DbResult& result)
 {
+    if (ReportedBusy(connection, result))
+        return;
     LogDbFailure(connection.Path(), result);
     FatalEnd(GetLangText(QStringLiteral("mes328")).arg(connection.Path()));
+}
+
+bool ReportedBusy(const Connection& connection, const DbResult& result)
+{
+    if (!result.Busy())
+        return false;
+    LogDbFailure(connection.Path(), result);
+    ShowBusy(connection.Path());
+    return true;
+}
+
+void ShowBusy(const QString& path)
+{
+    MsgBox(GetLangText(QStringLiteral("mes400")).arg(path), 48, ProductName());
+}
+
+bool ReportedBusy(const Connection& connection)
+{
+    return ReportedBusy(connection,
+                        DbResult::Failure(connection.LastFailure(), QStringLiteral("a read found the file locked")));
+}
+
+void RetryOrEnd(const Connection& connection)
+{
+    if (MsgBox(GetLangText(QStringLiteral("mes401")).arg(connection.Path()), 5 + 48, ProductName()) != vbRetry)
+        FatalEnd();
+}
+
+DbResult ProbeFree(Connection& connection)
+{
+    DbResult result = OpenOrBusy(connection);
+    // Only another program's write lock keeps the transaction from beginning.
+    if (result.Ok() && !connection.InTransaction()) {
+        result = connection.Execute(QStringLiteral("BEGIN IMMEDIATE"));
+        if (result.Ok())
+            std::ignore = connection.Execute(QStringLiteral("ROLLBACK"));
+    }
+    if (!result.Ok() && !result.Busy())
+        DatabaseFailure(connection, result);
+    return result;
+}
+
+void WaitUntilFree(Connection& connection)
+{
+    for (DbResult result = ProbeFree(connection); !result.Ok(); result = ProbeFree(connection)) {
+        LogDbFailure(connection.Path(), result);
+        RetryOrEnd(connection);
+    }
 }
 
 void LogDbFailure(const QString& what, const DbResult& result)
@@ -88,8 +154,8 @@ void FillGroupCombo(QComboBox* combo)
         const QSignalBlocker blocker(combo);
         combo->clear();
         combo->addItem(GetLangText(QStringLiteral("mes279")));
-        OpenIfClosed(groups);
-        const int count = groups.RecordCount();
+        // A file in use leaves the list at "all groups".
+        const int count = OpenIfClosed(groups) ? groups.RecordCount() : 0;
         for (int i = 0; i < count && !groups.Eof(); ++i) {
             const QString name = groups.Field(0).toString();
             if (isGeneralGroupName(name)) {
@@ -113,10 +179,11 @@ void FillEventTypeCombo(QComboBox* combo)
     const frmProcess& process = Forms::Get<frmProcess>();
     {
         const QSignalBlocker blocker(combo);
-        OpenIfClosed(categories);
-        if (!categories.MoveFirst().Ok())
+        // A file in use leaves the list empty.
+        const bool open = OpenIfClosed(categories);
+        if (open && !categories.MoveFirst().Ok())
             listFailure();
-        const int count = categories.RecordCount();
+        const int count = open ? categories.RecordCount() : 0;
         for (int i = 0; i < count; ++i) {
             const QString name = categories.Field(0).toString();
             if (name == process.BuiltInMeasure1)

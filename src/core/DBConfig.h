@@ -7,10 +7,16 @@ class Recordset;
 
 // Small helpers over the shared recordsets and their connections.
 
-// Opens a closed recordset (it then stands on its first row) or connection. A file
-// that is missing or damaged ends the program with a message naming it.
-void OpenIfClosed(Recordset& recordset);
-void OpenIfClosed(Connection& connection);
+// Opens a closed recordset (it then stands on its first row) or connection; true
+// when it is open. A file that another program holds locked gives the busy message
+// and false: the caller leaves its action undone. A file that is missing or
+// damaged ends the program with a message naming it.
+[[nodiscard]] bool OpenIfClosed(Recordset& recordset);
+[[nodiscard]] bool OpenIfClosed(Connection& connection);
+// The same for a caller that reports the failure of its action itself: the result
+// is Ok or, for a file in use, Busy, and nothing is shown.
+DbResult OpenOrBusy(Recordset& recordset);
+DbResult OpenOrBusy(Connection& connection);
 // Closes an open one; closing a recordset drops its filter and sort. A pending edit
 // is stored first: the result is that store's.
 DbResult CloseIfOpen(Recordset& recordset);
@@ -18,9 +24,34 @@ DbResult CloseIfOpen(Connection& connection);
 // Stores the pending edit when the recordset has rows under its filter.
 DbResult UpdateIfRecords(Recordset& recordset);
 
-// Ends the program with the message that names a database file that is missing or
-// damaged.
-[[noreturn]] void DatabaseFailure(const Connection& connection, const DbResult& result);
+// A failure of a database the program cannot go on without. A file that another
+// program holds locked gives the busy message and returns: the caller leaves its
+// action undone and keeps what it has. Anything else ends the program with the
+// message that names the file as missing or damaged.
+void DatabaseFailure(const Connection& connection, const DbResult& result);
+
+// True, after the busy message naming the connection's file, when the failure is
+// that file locked by another program; false for any other failure, which the
+// caller reports in its own words.
+bool ReportedBusy(const Connection& connection, const DbResult& result);
+// The same for a read that told only that it gave no answer: its connection's last
+// failure says why.
+bool ReportedBusy(const Connection& connection);
+
+// Ok when no other program holds the connection's file locked for writing (a
+// write transaction begun and dropped at once), Busy when one does. Opens the
+// connection when closed; a file missing or damaged ends the program.
+DbResult ProbeFree(Connection& connection);
+// The busy message naming a database file.
+void ShowBusy(const QString& path);
+
+// At the start, which cannot do without the file: waits until no other program
+// holds it locked for writing, asking Retry or Cancel meanwhile; Cancel ends the
+// program. Opens the connection when closed.
+void WaitUntilFree(Connection& connection);
+// The question of WaitUntilFree for a read of the start that met the lock: returns
+// on Retry, ends the program on Cancel.
+void RetryOrEnd(const Connection& connection);
 
 // Writes a database failure to standard error, saying what was being done: the
 // user is told in the words of a message, the database's own go there.

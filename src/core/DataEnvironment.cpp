@@ -34,8 +34,9 @@ void DataEnvironment::DataEnvironment_Initialize()
 
 RegistryStore DataEnvironment::Registry()
 {
-    OpenIfClosed(Connection1);
-    if (!registryPrepared_)
+    // A file in use leaves the connection closed: every call of the store then
+    // fails, and says so.
+    if (OpenIfClosed(Connection1) && !registryPrepared_)
         registryPrepared_ = PrepareRegistry(Connection1);
     return RegistryStore(Connection1);
 }

@@ -29,14 +29,13 @@ EventList::EventList() = default;
 
 EventList::~EventList() = default;
 
-// The events connection, open, with its commits heard: the data environment may have
-// been made afresh since the last refresh.
-Connection& EventList::events()
+// The events connection, open (false for a file in use), with its commits heard: the
+// data environment may have been made afresh since the last refresh.
+bool EventList::events()
 {
     Connection& db = DataEnvironment1().Connection1;
-    OpenIfClosed(db);
     connect(&db, &Connection::Committed, this, &EventList::committed, Qt::UniqueConnection);
-    return db;
+    return OpenIfClosed(db);
 }
 
 void EventList::Reload()
@@ -44,8 +43,8 @@ void EventList::Reload()
     if (reader_)
         finishStartRead();
     const QScopedValueRollback<bool> running(refreshing_, true);
-    readAll(events());
-    changed();
+    if (events() && readAll())
+        changed();
 }
 
 void EventList::Follow()
@@ -55,6 +54,8 @@ void EventList::Follow()
         return;
     }
     const QScopedValueRollback<bool> running(refreshing_, true);
+    if (!events())
+        return;
     bringInChanges();
     changed();
 }
@@ -67,10 +68,10 @@ void EventList::ShowCategories()
 
 void EventList::BeginStartRead()
 {
-    Connection& db = events();
+    Connection& db = DataEnvironment1().Connection1;
     // Whatever this connection writes while the worker reads is in the log, and is
     // read again when the worker's rows are in.
-    if (!StartChangeLog(db).Ok()) {
+    if (!events() || !StartChangeLog(db).Ok()) {
         Reload();
         return;
     }
@@ -90,42 +91,64 @@ void EventList::finishStartRead()
     const QScopedValueRollback<bool> running(refreshing_, true);
     const std::unique_ptr<EventRowsReader> reader = std::move(reader_);
     DispatcherRows rows;
-    const DbResult read = reader->Take(&rows);
+    DbResult read = reader->Take(&rows);
+    // The start cannot go on without its list: a file in use asks Retry or Cancel.
+    Connection& db = DataEnvironment1().Connection1;
+    while (read.Busy()) {
+        LogDbFailure(db.Path(), read);
+        RetryOrEnd(db);
+        rows = DispatcherRows();
+        read = ReadEventRows(db, &rows);
+    }
     if (!read.Ok())
-        DatabaseFailure(DataEnvironment1().Connection1, read);
+        DatabaseFailure(db, read);
     rows_.SetRows(std::move(rows));
-    bringInChanges();
+    if (events())
+        bringInChanges();
     changed();
 }
 
-void EventList::readAll(Connection& db)
+// False when the file is in use: the list and the log stay as they are, and the next
+// refresh reads again.
+bool EventList::readAll()
 {
+    Connection& db = DataEnvironment1().Connection1;
+    DispatcherRows rows;
+    const DbResult read = ReadEventRows(db, &rows);
+    // A list with rows missing would let their reminders pass unseen.
+    if (read.Busy()) {
+        LogDbFailure(db.Path(), read);
+        return false;
+    }
+    if (!read.Ok())
+        DatabaseFailure(db, read);
     // From here on the list follows the table through the log of what changes.
     const DbResult logged = StartChangeLog(db);
     if (!logged.Ok())
         LogDbFailure(db.Path(), logged);
-    DispatcherRows rows;
-    const DbResult read = ReadEventRows(db, &rows);
-    // A list with rows missing would let their reminders pass unseen.
-    if (!read.Ok())
-        DatabaseFailure(db, read);
     rows_.SetRows(std::move(rows));
+    return true;
 }
 
 // The rows the log names read again; the whole table where the log cannot tell. False
 // when nothing changed.
 bool EventList::bringInChanges()
 {
-    Connection& db = events();
+    Connection& db = DataEnvironment1().Connection1;
     QList<qint64> ids;
-    if (!TakeChangedEvents(db, &ids)) {
-        readAll(db);
-        return true;
-    }
+    if (!TakeChangedEvents(db, &ids))
+        return readAll();
     if (ids.isEmpty())
         return false;
     DispatcherRows rows;
     const DbResult read = ReadEventRows(db, ids, &rows);
+    // A file in use keeps the list; the ids taken from the log are lost with the log,
+    // so the next refresh reads the whole table.
+    if (read.Busy()) {
+        LogDbFailure(db.Path(), read);
+        EndChangeLog(db);
+        return false;
+    }
     if (!read.Ok())
         DatabaseFailure(db, read);
     rows_.Update(ids, rows);
@@ -139,7 +162,7 @@ void EventList::committed()
     if (Busy())
         return;
     const QScopedValueRollback<bool> running(refreshing_, true);
-    if (bringInChanges())
+    if (events() && bringInChanges())
         changed();
 }
 

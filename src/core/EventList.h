@@ -55,8 +55,8 @@ signals:
     void Changed();
 
 private:
-    Connection& events();
-    void readAll(Connection& db);
+    bool events();
+    bool readAll();
     bool bringInChanges();
     void committed();
     void finishStartRead();

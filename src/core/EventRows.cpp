@@ -3,17 +3,22 @@
 #include "DBConfig.h"
 #include "StepTime.h"
 
+#include <limits>
+
 namespace {
 
 const QString Columns = QStringLiteral(
     "SELECT Measure_Name, Step_Name, Step_Date, Step_Time, Step_Notes, Step_Rep, Step_Numeric FROM lst_Dates ");
 
+void appendRow(DispatcherRows* rows, const RowReader& row)
+{
+    rows->Append(row.Utf8(0), row.Utf8(1), row.Utf8(4), row.Date(2),
+                 row.IsNull(3) ? QTime() : ReadStepTime(row.Utf8(3)), row.Integer(6), row.Boolean(5));
+}
+
 DbResult readRows(Connection& db, const QString& sql, const QVariantList& parameters, DispatcherRows* rows)
 {
-    return db.ForEachRow(sql, parameters, [rows](const RowReader& row) {
-        rows->Append(row.Utf8(0), row.Utf8(1), row.Utf8(4), row.Date(2),
-                     row.IsNull(3) ? QTime() : ReadStepTime(row.Utf8(3)), row.Integer(6), row.Boolean(5));
-    });
+    return db.ForEachRow(sql, parameters, [rows](const RowReader& row) { appendRow(rows, row); });
 }
 
 // The log's table and its triggers live in the connection's temporary schema, in
@@ -33,7 +38,23 @@ DELETE FROM changed_events;
 
 DbResult ReadEventRows(Connection& db, DispatcherRows* rows)
 {
-    const DbResult result = readRows(db, Columns + QStringLiteral("ORDER BY Step_Numeric"), {}, rows);
+    // In blocks, each its own statement: a reader on another connection (the
+    // start's) holds its read lock for one block only, never for as long as a
+    // writer of the program waits for it.
+    constexpr int BlockRows = 4096;
+    qint64 after = std::numeric_limits<qint64>::min();
+    DbResult result;
+    for (;;) {
+        const qsizetype before = rows->Size();
+        result = db.ForEachRow(Columns + QStringLiteral("WHERE Step_Numeric > ? ORDER BY Step_Numeric LIMIT %1")
+                                             .arg(BlockRows),
+                               {after}, [rows, &after](const RowReader& row) {
+                                   after = row.Integer(6);
+                                   appendRow(rows, row);
+                               });
+        if (!result.Ok() || rows->Size() - before < BlockRows)
+            break;
+    }
     rows->Squeeze();
     return result;
 }
@@ -83,6 +104,12 @@ bool TakeChangedEvents(Connection& db, QList<qint64>* ids)
              .Ok())
         return false;
     return ids->isEmpty() || db.Execute(QStringLiteral("DELETE FROM temp.changed_events")).Ok();
+}
+
+void EndChangeLog(Connection& db)
+{
+    // Temporary: this touches nothing of the file, which may be locked.
+    std::ignore = db.Execute(QStringLiteral("DROP TRIGGER IF EXISTS temp.changed_events_added"));
 }
 
 bool EventTitleStored(Connection& db, const QString& title)

@@ -20,6 +20,8 @@ DbResult ReadEventRows(Connection& db, const QList<qint64>& ids, DispatcherRows*
 // log, false when the connection has none (it was opened again since the log began).
 DbResult StartChangeLog(Connection& db);
 bool TakeChangedEvents(Connection& db, QList<qint64>* ids);
+// Ends the log: TakeChangedEvents then answers false until StartChangeLog.
+void EndChangeLog(Connection& db);
 
 // True when some row's title is exactly this (letter case counts); the title index
 // answers it.

@@ -33,13 +33,17 @@ QString StoredMeasureName(const QString& shownName)
 void ReadBuiltInMeasureNames()
 {
     Connection& db = DataEnvironment1().Connection1;
-    OpenIfClosed(db);
+    if (!OpenIfClosed(db))
+        return;
     QList<QVariantList> rows;
     const DbResult read = db.Query(QStringLiteral("SELECT Measure_Name, LVIcon_Path FROM lst_Measures "
                                                   "WHERE LVIcon_Path IN ('RES_1', 'RES_2', 'RES_3')"),
                                    {}, &rows);
-    if (!read.Ok())
+    // A file in use leaves the names unknown, to be read at the next refresh.
+    if (!read.Ok()) {
         DatabaseFailure(db, read);
+        return;
+    }
     frmProcess& process = Forms::Get<frmProcess>();
     QString* const names[3] = {&process.BuiltInMeasure1, &process.BuiltInMeasure2, &process.BuiltInMeasure3};
     for (const QVariantList& row : rows)

@@ -12,12 +12,16 @@ namespace {
 
 [[noreturn]] void settingsFault() { FatalEnd(GetLangText(QStringLiteral("mes294"))); }
 
-void check(const DbResult& result)
+// False when the file is in use by another program: the clean-up waits for the
+// next start.
+bool check(const DbResult& result)
 {
     if (result.Ok())
-        return;
+        return true;
     LogDbFailure(QStringLiteral("task clean-up"), result);
-    settingsFault();
+    if (!result.Busy())
+        settingsFault();
+    return false;
 }
 
 }  // namespace
@@ -30,24 +34,26 @@ void frmProcess::BusRefresh()
     bool undoneDue = false;
 
     Recordset& rs = DataEnvironment1().rstbl_Business;
-    OpenIfClosed(rs);
-    if (rs.RecordCount() > 0) {
-        check(rs.MoveFirst());
+    if (!OpenIfClosed(rs))
+        return;
+    if (rs.RecordCount() > 0 && check(rs.MoveFirst())) {
         while (!rs.Eof()) {
             const QDate date = rs.Field(QStringLiteral("bsn_Date")).toDate();
             // A task without a date has no age: it is left alone.
             if (date.isValid()) {
                 const qint64 days = date.daysTo(today);
                 if (age > 0 && days > age) {
-                    check(rs.Delete());
+                    if (!check(rs.Delete()))
+                        break;
                 } else if (notify == 1 && days >= 0 && !rs.Field(QStringLiteral("bsn_Status")).toBool()) {
                     undoneDue = true;
                 }
             }
-            check(rs.MoveNext());
+            if (!check(rs.MoveNext()))
+                break;
         }
     }
     if (undoneDue)
         TrayBalloon(ProductName(), GetLangText(QStringLiteral("mes237")), 1);
-    check(CloseIfOpen(rs));
+    std::ignore = check(CloseIfOpen(rs));
 }

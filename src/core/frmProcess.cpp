@@ -1,5 +1,7 @@
 #include "frmProcess.h"
 
+#include "DBConfig.h"
+#include "DataEnvironment.h"
 #include "FolderFileExists.h"
 #include "Fatal.h"
 #include "Formats.h"
@@ -221,6 +223,10 @@ void frmProcess::Form_Load()
         WriteMainXml(s("Version"), ProgramVersion);
     }
 
+    // The start cannot do without the events and task files: one that another
+    // program holds is waited for, with the user's leave.
+    WaitUntilFree(DataEnvironment1().Connection1);
+    WaitUntilFree(DataEnvironment1().Connection3);
     RegisterForLogin();
     // A built-in category's rename that a kill cut short, finished before the
     // category list can take its moved rule for the rule of no category.

@@ -94,7 +94,9 @@ DbResult AddEventRow(const EventRow& row, qint64* id)
     Recordset& rs = DataEnvironment1().rsCommand3;
     if (rs.State() == 0) {
         Connection& db = rs.ActiveConnection();
-        OpenIfClosed(db);
+        const DbResult opened = OpenOrBusy(db);
+        if (!opened.Ok())
+            return opened;
         QList<QVariantList> added;
         const DbResult result = db.Query(QStringLiteral("INSERT INTO lst_Dates (Measure_Name, Step_Name, Step_Date, "
                                                         "Step_Time, Step_Notes, Step_Rep) VALUES (?, ?, ?, ?, ?, ?) "
@@ -127,7 +129,9 @@ DbResult DeleteEventRow(qint64 id, bool* found)
         return rs.Delete();
     }
     Connection& db = rs.ActiveConnection();
-    OpenIfClosed(db);
+    const DbResult opened = OpenOrBusy(db);
+    if (!opened.Ok())
+        return opened;
     int deleted = 0;
     const DbResult result =
         db.Execute(QStringLiteral("DELETE FROM lst_Dates WHERE Step_Numeric = ?"), {id}, &deleted);
@@ -179,7 +183,9 @@ QList<EntryChange> RemoveEventEntries(qint64 id)
 DbResult WriteEntries(const QList<EntryChange>& changes)
 {
     Connection& db = DataEnvironment1().Connection1;
-    OpenIfClosed(db);
+    const DbResult opened = OpenOrBusy(db);
+    if (!opened.Ok())
+        return opened;
     return WriteInTransaction(db, [&] {
         for (const EntryChange& change : changes) {
             QString current;
@@ -195,14 +201,14 @@ DbResult WriteEntries(const QList<EntryChange>& changes)
     });
 }
 
-bool EndSave(Connection& db, const DbResult& result)
+DbResult EndSave(Connection& db, const DbResult& result)
 {
     const DbResult ended = result.Ok() ? db.CommitTrans() : result;
     if (ended.Ok())
-        return true;
+        return ended;
     LogDbFailure(QStringLiteral("save"), ended);
     // The failure to report is the save's; the rollback only takes its rows back.
     if (db.InTransaction())
         std::ignore = db.RollbackTrans();
-    return false;
+    return ended;
 }

@@ -108,5 +108,5 @@ DbResult WriteEntries(const QList<EntryChange>& changes);
 
 // Ends the transaction of a save that touches rows and entries: committed when every
 // step worked, else rolled back, the failure's own words written to standard error.
-// True when the save is stored.
-[[nodiscard]] bool EndSave(Connection& db, const DbResult& result);
+// Ok when the save is stored, else the first failure.
+DbResult EndSave(Connection& db, const DbResult& result);

@@ -120,7 +120,8 @@ bool frmMesAdd::SaveNewEvent(PastThreshold threshold)
     const bool plainRow = !ahead || Check2->isChecked();
     const QString category = IsQuickReminder() ? QuickReminderCategory : categoryStored_;
     Connection& db = DataEnvironment1().Connection1;
-    OpenIfClosed(db);
+    if (!OpenIfClosed(db))
+        return false;
 
     qint64 plainId = 0;
     qint64 advanceId = 0;
@@ -144,8 +145,10 @@ bool frmMesAdd::SaveNewEvent(PastThreshold threshold)
             changes += SaveSpecialRepeat(plainId);
         result = WriteEntries(changes);
     }
-    if (!EndSave(db, result)) {
-        reportNotSaved(notSavedKey(rowsWritten, result));
+    const DbResult saved = EndSave(db, result);
+    if (!saved.Ok()) {
+        if (!ReportedBusy(db, saved))
+            reportNotSaved(notSavedKey(rowsWritten, result));
         return false;
     }
     showEntered(event);
@@ -181,8 +184,10 @@ bool frmMesAdd::saveEditedEvent()
     const bool rowsWritten = result.Ok();
     if (result.Ok())
         result = WriteEntries(SaveInAdvance(EditedRowId) + SaveSpecialRepeat(EditedRowId));
-    if (!EndSave(db, result)) {
-        reportNotSaved(notSavedKey(rowsWritten, result));
+    const DbResult saved = EndSave(db, result);
+    if (!saved.Ok()) {
+        if (!ReportedBusy(db, saved))
+            reportNotSaved(notSavedKey(rowsWritten, result));
         return false;
     }
     showEntered(event);

@@ -6,6 +6,7 @@
 
 #include "EventRecord.h"
 #include "frmMesAdd.h"
+#include "core/DBConfig.h"
 #include "core/DataEnvironment.h"
 #include "core/Fatal.h"
 #include "core/Options.h"
@@ -41,9 +42,10 @@ void frmOrg::EditEvent()
     QString nextInterval;
     QString code;
     const ReadResult ownRule = ReadEventRule(id, &nextType, &nextInterval);
-    const ReadResult advance = ReadAdvanceCode(id, &code);
-    if (ownRule == ReadResult::Failed || advance == ReadResult::Failed) {
-        MsgBox(GetLangText(QStringLiteral("mes396")), 48, ProductName());
+    const ReadResult advance = ownRule == ReadResult::Failed ? ownRule : ReadAdvanceCode(id, &code);
+    if (advance == ReadResult::Failed) {
+        if (!ReportedBusy(rs.ActiveConnection()))
+            MsgBox(GetLangText(QStringLiteral("mes396")), 48, ProductName());
         return;
     }
 
@@ -95,13 +97,16 @@ void frmOrg::DeleteEvent()
             result = rs.Delete();
         if (result.Ok())
             result = WriteEntries(RemoveEventEntries(id));
-        if (!EndSave(db, result)) {
-            MsgBox(GetLangText(QStringLiteral("mes332")), 48, ProductName());
-        } else {
-            // The grid goes on with the row that took the deleted one's place; an
-            // empty view has none to stand on.
-            if (!rs.MoveNext().Ok() || rs.Eof())
-                std::ignore = rs.MoveLast();
+        const DbResult deleted = EndSave(db, result);
+        if (!deleted.Ok()) {
+            if (!ReportedBusy(db, deleted))
+                MsgBox(GetLangText(QStringLiteral("mes332")), 48, ProductName());
+            // Nothing changed: the list has nothing to follow.
+            return;
         }
+        // The grid goes on with the row that took the deleted one's place; an
+        // empty view has none to stand on.
+        if (!rs.MoveNext().Ok() || rs.Eof())
+            std::ignore = rs.MoveLast();
     }
 }

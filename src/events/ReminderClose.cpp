@@ -80,9 +80,8 @@ bool planNextOccurrence(const DispatcherRow& fired, std::optional<NextPlan>* nex
 ReadResult firedRowStands(const DispatcherRow& fired)
 {
     Connection& db = DataEnvironment1().Connection1;
-    OpenIfClosed(db);
     DispatcherRows rows;
-    if (!ReadEventRows(db, {fired.id}, &rows).Ok())
+    if (!OpenOrBusy(db).Ok() || !ReadEventRows(db, {fired.id}, &rows).Ok())
         return ReadResult::Failed;
     if (rows.Size() != 1)
         return ReadResult::Missing;
@@ -96,22 +95,22 @@ ReadResult firedRowStands(const DispatcherRow& fired)
 // the fired row replaced by its next occurrence, and the event's entries moved to
 // the new row, or removed where it gets none, so that no entry outlives its row. For
 // an event that is no longer the one shown nothing is written: the list is brought
-// to the table and the window may close. False when nothing was stored, a read that
-// failed included.
-bool storeAnswer(const DispatcherRow& fired, const std::optional<EventRow>& snoozeCopy)
+// to the table and the window may close. A failure when nothing was stored, a read
+// that failed included.
+DbResult storeAnswer(const DispatcherRow& fired, const std::optional<EventRow>& snoozeCopy)
 {
+    Connection& db = DataEnvironment1().Connection1;
     const ReadResult there = firedRowStands(fired);
     if (there == ReadResult::Failed)
-        return false;
+        return DbResult::Failure(db.LastFailure(), QStringLiteral("the fired row could not be read"));
     if (there == ReadResult::Missing) {
         Forms::Get<frmProcess>().DateRefreshChanged();
-        return true;
+        return {};
     }
     // The rule is read (and a bad one reported) before the transaction begins.
     std::optional<NextPlan> plan;
     if (!planNextOccurrence(fired, &plan))
-        return false;
-    Connection& db = DataEnvironment1().Connection1;
+        return DbResult::Failure(db.LastFailure(), QStringLiteral("the rule could not be read"));
     DbResult result = db.BeginTrans();
     qint64 id = 0;
     if (result.Ok() && snoozeCopy)
@@ -137,6 +136,12 @@ bool storeAnswer(const DispatcherRow& fired, const std::optional<EventRow>& snoo
     return EndSave(db, result);
 }
 
+void reportNotStored(const DbResult& result)
+{
+    if (!ReportedBusy(DataEnvironment1().Connection1, result))
+        MsgBox(GetLangText(QStringLiteral("mes329")), 48, ProductName());
+}
+
 }  // namespace
 
 void frmWindow::Command1_Click(int index)
@@ -148,9 +153,10 @@ void frmWindow::Command1_Click(int index)
     const QDateTime when = Clock::Now().addSecs(qint64(minutes) * 60);
     const EventRow copy{StoredMeasureName(Fired.category), Fired.title, when.date(),
                         StepTimeTextSeconds(when.time()), Label5->toPlainText(), true};
-    if (!storeAnswer(Fired, copy)) {
+    const DbResult stored = storeAnswer(Fired, copy);
+    if (!stored.Ok()) {
         // The reminder stays up: nothing is closed that was not put off.
-        MsgBox(GetLangText(QStringLiteral("mes329")), 48, ProductName());
+        reportNotStored(stored);
         return;
     }
     answerStored_ = true;
@@ -163,11 +169,12 @@ bool frmWindow::Form_QueryUnload(UnloadMode)
         return false;
     // The answer is stored before the window goes: one that could not be stored
     // keeps the fired row, its entries and the window, to be closed again.
-    if (storeAnswer(Fired, std::nullopt)) {
+    const DbResult stored = storeAnswer(Fired, std::nullopt);
+    if (stored.Ok()) {
         answerStored_ = true;
         return false;
     }
-    MsgBox(GetLangText(QStringLiteral("mes329")), 48, ProductName());
+    reportNotStored(stored);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "EventRecord.h"
 #include "core/DBConfig.h"
+#include "core/DataEnvironment.h"
 #include "core/Fatal.h"
 #include "core/Formats.h"
 #include "core/MeasureNames.h"
@@ -77,7 +78,8 @@ void frmCaseMsr::Command1_Click()
 
     const DbResult result = AddDayReminder(StoredMeasureName(ComboM->currentText()), title, date, notes);
     if (!result.Ok()) {
-        MsgBox(GetLangText(s("mes331")), 48, ProductName());
+        if (!ReportedBusy(DataEnvironment1().Connection1, result))
+            MsgBox(GetLangText(s("mes331")), 48, ProductName());
         return;
     }
     QPointer<frmCaseMsr> self(this);

@@ -41,8 +41,7 @@ QString withColon(const char* key) { return GetLangText(s(key)) + s(":"); }
 bool frmMesAdd::EventTitleExists(const QString& title) const
 {
     Connection& db = DataEnvironment1().Connection1;
-    OpenIfClosed(db);
-    return EventTitleStored(db, title);
+    return OpenOrBusy(db).Ok() && EventTitleStored(db, title);
 }
 
 frmMesAdd::frmMesAdd()

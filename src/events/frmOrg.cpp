@@ -127,7 +127,9 @@ void frmOrg::Form_Load()
 void frmOrg::bindGrid()
 {
     Recordset& rs = events();
-    OpenIfClosed(rs);
+    // The main window opened it before showing the planner; a file in use since
+    // leaves the grid empty.
+    std::ignore = OpenIfClosed(rs);
     GridModel = new PlannerGridModel(rs, Forms::Get<frmProcess>().TimeFormat, this);
     for (int column = 0; column < static_cast<int>(std::size(GridColumns)); ++column)
         GridModel->SetEditable(column, GridColumns[column].editable);
@@ -148,7 +150,13 @@ void frmOrg::bindGrid()
     // The messages wait until the grid has finished with its editor.
     connect(GridModel, &PlannerGridModel::Refused, this, &frmOrg::reportRefusal, Qt::QueuedConnection);
     connect(GridModel, &PlannerGridModel::DateRefused, this, &frmOrg::reopenDate, Qt::QueuedConnection);
-    connect(GridModel, &BoundGridModel::WriteFailed, this, [this] { reportRefusal(s("mes66")); },
+    connect(GridModel, &BoundGridModel::WriteFailed, this,
+            [this](const QString&, bool busy) {
+                if (busy)
+                    ShowBusy(events().ActiveConnection().Path());
+                else
+                    reportRefusal(s("mes66"));
+            },
             Qt::QueuedConnection);
 }
 
@@ -202,6 +210,9 @@ void frmOrg::Form_Activate()
 
 bool frmOrg::Form_QueryUnload(UnloadMode mode)
 {
+    // The planner stays as it was while the main window cannot come back.
+    if (mode != UnloadMode::ControlMenu && !frmMain::CanReturn())
+        return true;
     closing_ = true;
     if (isVisible())
         Combo1->setFocus();
@@ -253,11 +264,13 @@ void frmOrg::Combo1_Click()
     Label1->setText(Combo1->currentText());
     // Exactly the chosen category's events, its name taken literally.
     Recordset& rs = events();
-    OpenIfClosed(rs);
+    if (!OpenIfClosed(rs))
+        return;
     DbResult result = rs.SetFilter(s("Measure_Name = ") + Criteria::Quote(ChosenStoredName()));
     if (result.Ok())
         result = rs.Resync();
     // The grid would show another category's events, or rows the file no longer holds.
+    // A file in use shows the chosen category's rows as last read.
     if (!result.Ok())
         DatabaseFailure(rs.ActiveConnection(), result);
 }

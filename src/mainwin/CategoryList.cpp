@@ -21,6 +21,8 @@
 #include <QMouseEvent>
 #include <QPointer>
 
+#include <optional>
+
 namespace {
 
 struct CategoryRow {
@@ -28,10 +30,12 @@ struct CategoryRow {
     QString iconPath;
 };
 
-QList<CategoryRow> readCategories()
+// Nothing when the table is in use by another program (the user has been told).
+std::optional<QList<CategoryRow>> readCategories()
 {
     Recordset& categories = DataEnvironment1().rsCommand1;
-    OpenIfClosed(categories);
+    if (!OpenIfClosed(categories))
+        return std::nullopt;
     QList<CategoryRow> rows;
     for (int row = 0; row < categories.RecordCount(); ++row)
         rows.append({categories.ValueAt(row, 0).toString(), categories.ValueAt(row, 1).toString()});
@@ -55,8 +59,13 @@ QIcon pictureOrGeneric(const QString& path)
 
 }  // namespace
 
+bool frmMain::CanReturn() { return readCategories().has_value(); }
+
 void frmMain::OpenDB()
 {
+    const std::optional<QList<CategoryRow>> rows = readCategories();
+    if (!rows)
+        return;
     {
         const QSignalBlocker blocker(ListView1);
         ListView1->clear();
@@ -65,7 +74,7 @@ void frmMain::OpenDB()
     QString* const builtInNames[3] = {&process.BuiltInMeasure1, &process.BuiltInMeasure2,
                                       &process.BuiltInMeasure3};
     QStringList shownNames;
-    for (const CategoryRow& row : readCategories()) {
+    for (const CategoryRow& row : *rows) {
         if (row.iconPath == QLatin1String("System"))
             continue;
         const int number = BuiltInCategoryNumber(row.iconPath);
@@ -215,6 +224,9 @@ void frmMain::OpenPlanner(bool handOff)
     if (!item)
         return;
     const int row = ListView1->row(item);
+    // A file in use keeps this window: the user has been told.
+    if (!OpenIfClosed(DataEnvironment1().rsCommand3))
+        return;
     if (handOff)
         HandOffPosition();
     frmOrg& planner = Forms::Get<frmOrg>();

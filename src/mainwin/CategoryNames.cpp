@@ -37,11 +37,12 @@ QString WithoutForbiddenNameChars(const QString& name)
     return clean;
 }
 
-bool CategoryNameTaken(const QString& name, const QString& ownStoredName)
+std::optional<bool> CategoryNameTaken(const QString& name, const QString& ownStoredName)
 {
     Recordset& categories = DataEnvironment1().rsCommand1;
     const bool wasOpen = categories.State() == 1;
-    OpenIfClosed(categories);
+    if (!OpenIfClosed(categories))
+        return std::nullopt;
     int ownBuiltIn = 0;
     bool taken = false;
     for (int i = 0; i < categories.RecordCount() && !taken; ++i) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QString>
 
 // Rules for the names the category editor accepts.
@@ -15,5 +17,6 @@ QString WithoutForbiddenNameChars(const QString& name);
 // either end ignored: the stored or shown name of any other row of lst_Measures, or
 // one of the own texts "evn1" to "evn3" (a built-in category's name, even when its
 // row is gone).
-// ownStoredName is the category being edited ("" for a new one).
-bool CategoryNameTaken(const QString& name, const QString& ownStoredName);
+// ownStoredName is the category being edited ("" for a new one). Nothing when the
+// categories cannot be read: the file in use, which the user has been told.
+std::optional<bool> CategoryNameTaken(const QString& name, const QString& ownStoredName);

@@ -17,6 +17,7 @@
 #include <QLabel>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -27,11 +28,12 @@ const QString QuickReminder = QStringLiteral("_QM_");
 
 // The events of one month, in table order, each with the category label of its
 // line in a day tooltip. Only that month's rows are read: the table may hold many,
-// and a month thousands.
-QList<DayEvent> readMonthEvents(int year, int month)
+// and a month thousands. Nothing when the file is in use by another program.
+std::optional<QList<DayEvent>> readMonthEvents(int year, int month)
 {
     Connection& db = DataEnvironment1().Connection1;
-    OpenIfClosed(db);
+    if (!OpenIfClosed(db))
+        return std::nullopt;
     const frmProcess& process = Forms::Get<frmProcess>();
     const QString stored[3] = {process.BuiltInMeasure1, process.BuiltInMeasure2, process.BuiltInMeasure3};
     const QString shown[3] = {GetOwnText(QStringLiteral("evn1")), GetOwnText(QStringLiteral("evn2")),
@@ -68,8 +70,10 @@ QList<DayEvent> readMonthEvents(int year, int month)
             read.push_back({row.Integer(3), {labelOf(row.Utf8(0)), row.Text(1), row.Date(2)}});
         });
     // A month drawn without its events would say that none are due.
-    if (!result.Ok())
+    if (!result.Ok()) {
         DatabaseFailure(db, result);
+        return std::nullopt;
+    }
     std::sort(read.begin(), read.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     QList<DayEvent> list;
     list.reserve(qsizetype(read.size()));
@@ -139,9 +143,12 @@ void frmMain::ColorDates()
     }
     const int year = ComboYears->currentText().toInt();
     const int month = monthIndex + 1;
-    const QList<DayEvent> events = readMonthEvents(year, month);
+    // A month that cannot be read keeps the colours it has.
+    const std::optional<QList<DayEvent>> events = readMonthEvents(year, month);
+    if (!events)
+        return;
     const MonthMarks marks = MarkMonth(year, month, MonthOffset(year, month, SundayFirst()), Clock::Today(),
-                                       GetLangText(QStringLiteral("mes2")), events);
+                                       GetLangText(QStringLiteral("mes2")), *events);
     for (int cell = 0; cell < DayCellCount; ++cell) {
         setDayColour(cell, marks.colour[cell]);
         dayTip_[cell] = marks.tip[cell];

@@ -43,6 +43,7 @@ void resyncOpenEventRecordsets()
 {
     for (Recordset* events : {&DataEnvironment1().rsCommand2, &DataEnvironment1().rsCommand3}) {
         // A view left with the old name would file an edited event under it again.
+        // A file in use leaves the view as it was, read again when next opened.
         const DbResult read = events->State() == 1 ? events->Resync() : DbResult();
         if (!read.Ok())
             DatabaseFailure(events->ActiveConnection(), read);
@@ -115,6 +116,8 @@ void frmIconAdd::refuseSave(const DbResult& result)
         refuseTakenName();
         return;
     }
+    if (ReportedBusy(DataEnvironment1().Connection1, result))
+        return;
     LogDbFailure(s("category editor"), result);
     reportError(result.Description());
 }
@@ -131,7 +134,10 @@ void frmIconAdd::Command0_Click()
         return;
     }
     // A taken name changes nothing: it is refused before any file, key or row.
-    if (CategoryNameTaken(name, QString())) {
+    const std::optional<bool> taken = CategoryNameTaken(name, QString());
+    if (!taken)
+        return;
+    if (*taken) {
         refuseTakenName();
         return;
     }
@@ -145,7 +151,10 @@ void frmIconAdd::Command0_Click()
     GetRepeatCode(&letter, &count);
 
     Recordset& categories = DataEnvironment1().rsCommand1;
-    OpenIfClosed(categories);
+    if (!OpenIfClosed(categories)) {
+        icon.Undo();
+        return;
+    }
     const DbResult result = CommitCategoryChange([&] {
         DbResult written = categories.AddNew();
         if (written.Ok())
@@ -188,12 +197,19 @@ void frmIconAdd::Command2_Click()
     const QString oldName = item->text();
     const QString storedName = frmMain::StoredNameOf(item);
     const bool renamed = newName != oldName;
-    if (renamed && CategoryNameTaken(newName, storedName)) {
+    const std::optional<bool> taken = renamed ? CategoryNameTaken(newName, storedName) : false;
+    if (!taken)
+        return;
+    if (*taken) {
         refuseTakenName();
         return;
     }
 
-    const QString iconPath = CategoryIconSource(storedName);
+    // A file in use has been told, and changes nothing.
+    const std::optional<QString> source = CategoryIconSource(storedName);
+    if (!source)
+        return;
+    const QString iconPath = *source;
     if (iconPath.isNull()) {
         reportError(storedName);
         return;
@@ -266,7 +282,10 @@ bool frmIconAdd::saveUserCategory(const QString& storedName, const QString& oldN
 
     Recordset& categories = DataEnvironment1().rsCommand1;
     Connection& events = DataEnvironment1().Connection1;
-    OpenIfClosed(categories);
+    if (!OpenIfClosed(categories)) {
+        icon.Undo();
+        return false;
+    }
     const DbResult found = FindCategory(categories, storedName);
     const DbResult result = CommitCategoryChange([&] {
         DbResult written = found;

@@ -136,8 +136,8 @@ void RemoveRulesOfNoCategory(const QStringList& shownNames)
     // The rule an event's reminder reads, by its category's shown name, stays.
     QList<QVariantList> used;
     Connection& events = DataEnvironment1().Connection1;
-    OpenIfClosed(events);
-    if (!events.Query(QStringLiteral("SELECT DISTINCT Measure_Name FROM lst_Dates"), {}, &used).Ok())
+    if (!OpenIfClosed(events)
+        || !events.Query(QStringLiteral("SELECT DISTINCT Measure_Name FROM lst_Dates"), {}, &used).Ok())
         return;
     for (const QVariantList& category : used) {
         const QString shown = ShownMeasureName(category.value(0).toString());
@@ -161,10 +161,11 @@ DbResult FindCategory(Recordset& categories, const QString& storedName)
     return result.Ok() ? categories.Find(QStringLiteral("Measure_Name = ") + Criteria::Quote(storedName)) : result;
 }
 
-QString CategoryIconSource(const QString& storedName)
+std::optional<QString> CategoryIconSource(const QString& storedName)
 {
     Recordset& categories = DataEnvironment1().rsCommand1;
-    OpenIfClosed(categories);
+    if (!OpenIfClosed(categories))
+        return std::nullopt;
     const QString iconPath = FindCategory(categories, storedName).Ok() && !categories.Eof()
                                  ? categories.Field(1).toString()
                                  : QString();
@@ -175,8 +176,10 @@ QString CategoryIconSource(const QString& storedName)
 DbResult CommitCategoryChange(const std::function<DbResult()>& writes)
 {
     Connection& events = DataEnvironment1().Connection1;
-    OpenIfClosed(events);
-    DbResult result = events.BeginTrans();
+    // A file in use is the result, told by the caller that acts for the user.
+    DbResult result = OpenOrBusy(events);
+    if (result.Ok())
+        result = events.BeginTrans();
     if (result.Ok())
         result = writes();
     if (result.Ok())
@@ -189,14 +192,15 @@ DbResult CommitCategoryChange(const std::function<DbResult()>& writes)
 QStringList NamesOfDeletedCategories()
 {
     Connection& events = DataEnvironment1().Connection1;
-    OpenIfClosed(events);
     QList<QVariantList> rows;
     QStringList names;
-    if (!events.Query(QStringLiteral("SELECT DISTINCT Measure_Name FROM lst_Dates WHERE Measure_Name <> '_QM_' "
-                                     "AND Measure_Name NOT IN (SELECT Measure_Name FROM lst_Measures) "
-                                     "ORDER BY Measure_Name"),
-                      {}, &rows)
-             .Ok())
+    if (!OpenIfClosed(events)
+        || !events
+                .Query(QStringLiteral("SELECT DISTINCT Measure_Name FROM lst_Dates WHERE Measure_Name <> '_QM_' "
+                                      "AND Measure_Name NOT IN (SELECT Measure_Name FROM lst_Measures) "
+                                      "ORDER BY Measure_Name"),
+                       {}, &rows)
+                .Ok())
         return names;
     for (const QVariantList& row : rows)
         names.append(row.value(0).toString());
@@ -206,10 +210,11 @@ QStringList NamesOfDeletedCategories()
 DbResult CountCategoryEvents(const QString& storedName, int* count)
 {
     Connection& events = DataEnvironment1().Connection1;
-    OpenIfClosed(events);
     QList<QVariantList> rows;
-    const DbResult result =
-        events.Query(QStringLiteral("SELECT count(*) FROM lst_Dates WHERE Measure_Name = ?"), {storedName}, &rows);
+    DbResult result = OpenOrBusy(events);
+    if (result.Ok())
+        result = events.Query(QStringLiteral("SELECT count(*) FROM lst_Dates WHERE Measure_Name = ?"), {storedName},
+                              &rows);
     *count = rows.value(0).value(0).toInt();
     return result;
 }
@@ -241,7 +246,9 @@ DbResult DeleteCategoryRecord(const QString& storedName, const QString& shownNam
                               QString* iconPath)
 {
     Recordset& categories = DataEnvironment1().rsCommand1;
-    OpenIfClosed(categories);
+    const DbResult opened = OpenOrBusy(categories);
+    if (!opened.Ok())
+        return opened;
     const DbResult looked = FindCategory(categories, storedName);
     const bool found = looked.Ok() && !categories.Eof();
     if (found)
@@ -312,7 +319,9 @@ bool IsInIconFolder(const QString& path)
 void RemoveIconsOfNoCategory()
 {
     Connection& events = DataEnvironment1().Connection1;
-    OpenIfClosed(events);
+    // A file in use leaves the files for the next start.
+    if (!OpenOrBusy(events).Ok())
+        return;
     QSet<QString> named;
     const DbResult read = events.ForEachRow(QStringLiteral("SELECT Measure_Name, LVIcon_Path FROM lst_Measures"), {},
                                             [&](const RowReader& row) {

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class QLineEdit;
 class Recordset;
@@ -50,7 +51,9 @@ void RemoveRulesOfNoCategory(const QStringList& shownNames);
 // there is none.
 DbResult FindCategory(Recordset& categories, const QString& storedName);
 // LVIcon_Path of the category row of a stored name; a null text when there is none.
-QString CategoryIconSource(const QString& storedName);
+// Nothing when the categories cannot be read: the file in use, which the user has
+// been told.
+std::optional<QString> CategoryIconSource(const QString& storedName);
 
 // Runs writes of category rows and rules as one commit of the events database: all
 // of them, or, when one fails, none.

@@ -1,5 +1,7 @@
 #include "frmMain.h"
 
+#include "core/DBConfig.h"
+#include "core/DataEnvironment.h"
 #include "core/Formats.h"
 #include "core/Options.h"
 #include "core/Resources.h"
@@ -275,9 +277,14 @@ void frmMain::Toolbar1_ButtonClick(int index)
     if (index == 2) {
         frmMesSelect::ShowFor(this);
     } else if (index == 4) {
+        // A file in use keeps this window: the user has been told.
+        if (!OpenIfClosed(DataEnvironment1().rstbl_Business))
+            return;
         HandOffPosition();
         Forms::Get<frmBus>().ShowModeless();
     } else if (index == 6) {
+        if (!OpenIfClosed(DataEnvironment1().rstbl_Phones))
+            return;
         HandOffPosition();
         Forms::Get<frmPhones>().ShowModeless();
     } else if (index == 8) {

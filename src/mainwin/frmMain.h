@@ -35,7 +35,8 @@ public:
     // Finish every drawing of the calendar and every event-list refresh, in this order.
     void SetBaloons();
     void ColorDates();
-    // Fills the category list and its pictures from lst_Measures.
+    // Fills the category list and its pictures from lst_Measures; a table that
+    // cannot be read keeps the list as it is.
     void OpenDB();
     void GetWeather5days();
 
@@ -79,6 +80,10 @@ public:
     // A full-window view closed by the program hands its position back and the main
     // window is shown again in its place.
     static void ReturnFrom(const Form& view);
+    // Whether the categories can be read now, so that the main window can come back
+    // with its list; when not (the file in use by another program), the user has
+    // been told and the view stays.
+    static bool CanReturn();
     // Places a dialog at the centre of this window.
     void CentreOver(Form& dialog) const;
 

@@ -5,6 +5,7 @@
 #include "frmIconAdd.h"
 #include "frmMain.h"
 #include "core/DBConfig.h"
+#include "core/DataEnvironment.h"
 #include "core/Fatal.h"
 #include "core/FolderFileExists.h"
 #include "core/Options.h"
@@ -81,13 +82,16 @@ void frmMainPopUp::mnuOptions_Click()
     QString nextInterval;
     const ReadResult rule = ReadCategoryRule(shown, &nextType, &nextInterval);
     if (rule == ReadResult::Failed) {
-        MsgBox(GetLangText(s("mes396")), 48, ProductName());
+        if (!ReportedBusy(DataEnvironment1().Connection1))
+            MsgBox(GetLangText(s("mes396")), 48, ProductName());
         return;
     }
+    const std::optional<QString> source = CategoryIconSource(stored);
+    if (!source)
+        return;
+    const QString iconPath = *source;
     QPointer<frmIconAdd> editor(&Forms::Get<frmIconAdd>());
     editor->tbsOptions->setCurrentIndex(1);
-
-    const QString iconPath = CategoryIconSource(stored);
 
     editor->EditCategory(shown, stored, iconPath.left(4) == QLatin1String("RES_"),
                          main.ImageList1.Icon(QLatin1Char('_') + shown));
@@ -119,7 +123,8 @@ void frmMainPopUp::mnuDelete_Click()
     const DbResult counted = CountCategoryEvents(stored, &eventCount);
     if (!counted.Ok()) {
         LogDbFailure(s("the events of the category ") + shown + s(" were not counted"), counted);
-        MsgBox(GetLangText(s("mes396")), 48, ProductName());
+        if (!ReportedBusy(DataEnvironment1().Connection1, counted))
+            MsgBox(GetLangText(s("mes396")), 48, ProductName());
         return;
     }
     const QString question = eventCount == 0
@@ -134,8 +139,10 @@ void frmMainPopUp::mnuDelete_Click()
     QString iconPath;
     const DbResult deleted = DeleteCategoryRecord(stored, shown, eventCount, &iconPath);
     if (!deleted.Ok()) {
-        LogDbFailure(s("the category ") + shown + s(" was not deleted"), deleted);
-        MsgBox(GetLangText(s("mes378")), 48, ProductName());
+        if (!ReportedBusy(DataEnvironment1().Connection1, deleted)) {
+            LogDbFailure(s("the category ") + shown + s(" was not deleted"), deleted);
+            MsgBox(GetLangText(s("mes378")), 48, ProductName());
+        }
         return;
     }
     delete main->ListView1->takeItem(main->ListView1->row(item));

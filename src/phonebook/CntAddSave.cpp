@@ -67,11 +67,11 @@ QVariant frmCntAdd::ColumnValue(int ordinal) const
     }
 }
 
-bool frmCntAdd::storeContact(bool added)
+DbResult frmCntAdd::storeContact(bool added)
 {
     Recordset& rs = contacts();
     if (rs.State() == 0)
-        return false;
+        return DbResult::Failure(DbStatus::Error, s("the phone book is closed"));
     DbResult result;
     if (added)
         result = rs.AddNew();
@@ -90,12 +90,12 @@ bool frmCntAdd::storeContact(bool added)
     if (!result.Ok()) {
         rs.CancelUpdate();
         LogDbFailure(s("contact card"), result);
-        return false;
+        return result;
     }
     // The contact is stored and listed: a failed re-read leaves the other rows as
     // they were last read.
     std::ignore = rs.Resync();
-    return true;
+    return result;
 }
 
 void frmCntAdd::SaveNewContact(bool closeAfterwards)
@@ -106,8 +106,9 @@ void frmCntAdd::SaveNewContact(bool closeAfterwards)
     }
     if (!readTickedDates())
         return;
-    if (!storeContact(true)) {
-        warn("mes340");
+    if (const DbResult stored = storeContact(true); !stored.Ok()) {
+        if (!ReportedBusy(contacts().ActiveConnection(), stored))
+            warn("mes340");
         return;
     }
     if (closeAfterwards) {
@@ -132,8 +133,9 @@ void frmCntAdd::SaveEditedContact(bool stayOpen)
         ImPath->clear();
         Image1->clear();
     }
-    if (!storeContact(false)) {
-        warn("mes340");
+    if (const DbResult stored = storeContact(false); !stored.Ok()) {
+        if (!ReportedBusy(contacts().ActiveConnection(), stored))
+            warn("mes340");
         return;
     }
     setWindowTitle(Text2Name->text() + s(" ") + Text1Name->text());
@@ -163,7 +165,8 @@ void frmCntAdd::Command1_Click()
     const DbResult added = AddDayReminder(Forms::Get<frmProcess>().BuiltInMeasure1, title, date, notes);
     if (!added.Ok()) {
         LogDbFailure(s("birthday reminder"), added);
-        warn("mes331");
+        if (!ReportedBusy(DataEnvironment1().Connection1, added))
+            warn("mes331");
         return;
     }
     MsgBox(GetLangText(s("mes81")), 64, ProductName());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Connection.h"
 #include "platform/Form.h"
 
 #include <QList>
@@ -134,7 +135,7 @@ private:
     void showPicture(const QPixmap& picture);
     // The ticked dates become what their pickers show typed; false when one is no date.
     bool readTickedDates();
-    bool storeContact(bool added);
+    DbResult storeContact(bool added);
 
     QList<std::pair<QLabel*, const char*>> labels_;
     qint64 editedId_ = 0;

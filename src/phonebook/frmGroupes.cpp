@@ -120,7 +120,8 @@ void frmGroupes::Command2_Click()
     if (Text1Name->text().isEmpty())
         return;
     Recordset& rs = groups();
-    OpenIfClosed(rs);
+    if (!OpenIfClosed(rs))
+        return;
     DbResult result = rs.AddNew();
     if (result.Ok())
         result = rs.SetField(0, Text1Name->text());
@@ -132,7 +133,7 @@ void frmGroupes::Command2_Click()
     if (!result.Ok()) {
         if (result.status == DbStatus::DuplicateKey)
             GroupManagerMessage("mes155", 48);
-        else
+        else if (!ReportedBusy(rs.ActiveConnection(), result))
             MsgBox(GetLangText(s("mes65")) + s(" ") + result.Description(), 48, ProductName());
         return;
     }
@@ -157,7 +158,8 @@ void frmGroupes::Command1_Click()
     if (answer == vbYes) {
         // The search starts from the first row, whoever had the table open before.
         Recordset& rs = groups();
-        OpenIfClosed(rs);
+        if (!OpenIfClosed(rs))
+            return;
         DbResult result = rs.MoveFirst();
         if (result.Ok())
             result = rs.Find(GroupFilter(name));
@@ -167,7 +169,8 @@ void frmGroupes::Command1_Click()
         std::ignore = CloseIfOpen(rs);  // the manager leaves no edit pending
         if (!result.Ok()) {
             LogDbFailure(s("contact groups"), result);
-            GroupManagerMessage("mes342", 48);
+            if (!ReportedBusy(rs.ActiveConnection(), result))
+                GroupManagerMessage("mes342", 48);
         } else if (found) {
             GroupManagerMessage("mes154", 64);
         }

@@ -143,7 +143,9 @@ void frmPhones::Form_Load()
 void frmPhones::bindGrid()
 {
     Recordset& rs = contacts();
-    OpenIfClosed(rs);
+    // The main window opened it before showing this one; a file in use since
+    // leaves the grid empty.
+    std::ignore = OpenIfClosed(rs);
     GridModel = new ContactGridModel(rs, this);
     for (int column = 0; column < Contact::FieldCount; ++column)
         GridModel->SetEditable(column, !GridColumnNeverShown(column));
@@ -160,7 +162,15 @@ void frmPhones::bindGrid()
     connect(GridModel, &QAbstractItemModel::modelReset, this, &frmPhones::showCurrentRow);
     // The messages wait until the grid has finished with its editor.
     connect(GridModel, &ContactGridModel::Refused, this, &frmPhones::report, Qt::QueuedConnection);
-    connect(GridModel, &BoundGridModel::WriteFailed, this, [this] { report(s("mes340")); }, Qt::QueuedConnection);
+    connect(
+        GridModel, &BoundGridModel::WriteFailed, this,
+        [this](const QString&, bool busy) {
+            if (busy)
+                ShowBusy(contacts().ActiveConnection().Path());
+            else
+                report(s("mes340"));
+        },
+        Qt::QueuedConnection);
 }
 
 // The recordset's current row is the grid's: highlighted and in view.
@@ -224,6 +234,9 @@ void frmPhones::Form_Activate()
 
 bool frmPhones::Form_QueryUnload(UnloadMode mode)
 {
+    // The phone book stays as it was while the main window cannot come back.
+    if (mode != UnloadMode::ControlMenu && !frmMain::CanReturn())
+        return true;
     closing_ = true;
     std::ignore = CloseIfOpen(DataEnvironment1().rsCommand1);  // only read here
     // Cell edits and the card's saves are stored as they are made: an edit still
@@ -317,7 +330,8 @@ void frmPhones::deleteCurrent()
     const DbResult deleted = rs.Delete();
     if (!deleted.Ok()) {
         LogDbFailure(s("phone book"), deleted);
-        report(s("mes341"));
+        if (!ReportedBusy(rs.ActiveConnection(), deleted))
+            report(s("mes341"));
         return;
     }
     // The grid goes on with the row that took the deleted one's place; an empty view

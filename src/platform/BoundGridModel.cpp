@@ -168,7 +168,7 @@ bool BoundGridModel::setData(const QModelIndex& index, const QVariant& value, in
     if (!result.Ok()) {
         recordset_.CancelUpdate();
         emit dataChanged(index, index);
-        emit WriteFailed(result.text);
+        emit WriteFailed(result.text, result.Busy());
         return false;
     }
     emit CellWritten(recordset_.AbsolutePosition(), index.column());

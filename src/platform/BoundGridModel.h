@@ -47,8 +47,9 @@ public:
 signals:
     // An accepted edit was stored.
     void CellWritten(int row, int column);
-    // An edit could not be stored; the cell shows the stored value again.
-    void WriteFailed(const QString& error);
+    // An edit could not be stored; the cell shows the stored value again. busy: the
+    // file is locked by another program.
+    void WriteFailed(const QString& error, bool busy);
     void CurrentRowChanged(int row);
 
 private:

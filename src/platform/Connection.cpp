@@ -7,6 +7,8 @@
 
 #include <QFileInfo>
 
+#include <utility>
+
 #include <sqlite3.h>
 
 namespace {
@@ -48,7 +50,17 @@ QString connectionValue(const QString& text, const QString& key)
     return {};
 }
 
+int busyTimeout = 2000;
+
+bool isBusyCode(int code)
+{
+    const int primary = code & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
 }  // namespace
+
+int Connection::SetBusyTimeout(int milliseconds) { return std::exchange(busyTimeout, milliseconds); }
 
 Connection::Connection(QObject* parent) : QObject(parent) {}
 
@@ -110,7 +122,7 @@ DbResult Connection::openFile(const QString& path, int flags)
         != SQLITE_OK)
         return LastError(QStringLiteral("cannot open %1").arg(path));
     sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, 15000);
+    sqlite3_busy_timeout(db_, busyTimeout);
     sqlite3_commit_hook(
         db_,
         [](void* connection) {
@@ -128,7 +140,7 @@ DbResult Connection::openFile(const QString& path, int flags)
     // of the setting would drop them.
     if (result.Ok())
         result = Execute(QStringLiteral("PRAGMA temp_store=MEMORY"));
-    if (!result.Ok())
+    if (!result.Ok() && !result.Busy())
         result.text = QStringLiteral("%1 is damaged or not a database: %2").arg(path, result.text);
     return result;
 }
@@ -138,6 +150,8 @@ DbResult Connection::checkPassword(const QString& password)
     QList<QVariantList> rows;
     const DbResult result =
         Query(QStringLiteral("SELECT value FROM db_meta WHERE name = 'password'"), {}, &rows);
+    if (result.Busy())
+        return result;
     if (!result.Ok() || rows.size() != 1 || rows[0].value(0).toString() != password)
         return DbResult::Failure(DbStatus::BadPassword,
                                  QStringLiteral("%1: not a valid password").arg(Path()));
@@ -285,9 +299,12 @@ DbResult Connection::LastError(const QString& what) const
     if (!db_)
         return DbResult::Failure(DbStatus::Error, what);
     const int code = sqlite3_extended_errcode(db_);
-    const DbStatus status = code == SQLITE_CONSTRAINT_UNIQUE || code == SQLITE_CONSTRAINT_PRIMARYKEY
-                                ? DbStatus::DuplicateKey
-                                : DbStatus::Error;
+    DbStatus status = DbStatus::Error;
+    if (code == SQLITE_CONSTRAINT_UNIQUE || code == SQLITE_CONSTRAINT_PRIMARYKEY)
+        status = DbStatus::DuplicateKey;
+    else if (isBusyCode(code))
+        status = DbStatus::Busy;
+    lastFailure_ = status;
     const QString message = QString::fromUtf8(sqlite3_errmsg(db_));
     return DbResult::Failure(status, QStringLiteral("%1: %2").arg(what, message), message);
 }

@@ -39,8 +39,10 @@ private:
 };
 
 // The outcome of a database call. DuplicateKey is a write refused by a unique
-// index (a second category or group of the same name, in any letter case).
-enum class DbStatus { Ok, DuplicateKey, BadCriteria, BadPassword, Error };
+// index (a second category or group of the same name, in any letter case). Busy is
+// a file that another program holds locked past the busy timeout: the file is sound
+// and the call may succeed once the lock is gone.
+enum class DbStatus { Ok, DuplicateKey, BadCriteria, BadPassword, Busy, Error };
 
 struct [[nodiscard]] DbResult {
     DbStatus status = DbStatus::Ok;
@@ -50,6 +52,7 @@ struct [[nodiscard]] DbResult {
     QString description;
 
     bool Ok() const { return status == DbStatus::Ok; }
+    bool Busy() const { return status == DbStatus::Busy; }
     // What a message to the user says about the failure.
     QString Description() const { return description.isEmpty() ? text : description; }
     static DbResult Failure(DbStatus status, const QString& text, const QString& description = {})
@@ -76,6 +79,11 @@ public:
     QString ConnectionString() const { return connectionString_; }
     // The file named by the connection string.
     QString Path() const;
+
+    // How long a call waits for another program's lock before it reports Busy, for
+    // the connections opened from then on (2 s: the interface thread's calls wait no
+    // longer). Returns the one before.
+    static int SetBusyTimeout(int milliseconds);
 
     int State() const { return db_ ? 1 : 0; }
     DbResult Open();
@@ -110,6 +118,9 @@ public:
     sqlite3* Handle() const { return db_; }
     // The result of the last failed SQLite call, with its message.
     DbResult LastError(const QString& what) const;
+    // The status of the connection's last failure, for callers that were told only
+    // that a read gave no answer.
+    DbStatus LastFailure() const { return lastFailure_; }
 
 signals:
     // A transaction was committed: a write statement of its own, or the end of one
@@ -134,6 +145,7 @@ private:
     QList<Recordset*> recordsets_;
     quint64 writes_ = 0;  // statements that could write, so far
     bool committed_ = false;  // set by SQLite's commit hook during a statement
+    mutable DbStatus lastFailure_ = DbStatus::Ok;
 };
 
 // Runs a write: inside the connection's open transaction, or else in one of its own,

@@ -76,6 +76,9 @@ DbResult copyPages(sqlite3* source, const QString& temporary)
         status = sqlite3_errcode(target);
     const QString message = QString::fromUtf8(sqlite3_errmsg(target));
     const bool closed = sqlite3_close_v2(target) == SQLITE_OK;
+    // The source held locked by another program is no fault of either file.
+    if ((status & 0xff) == SQLITE_BUSY || (status & 0xff) == SQLITE_LOCKED)
+        return DbResult::Failure(DbStatus::Busy, QStringLiteral("cannot read the source: it is locked"));
     if (status != SQLITE_DONE || !closed)
         return failure(QStringLiteral("cannot write %1: %2").arg(temporary, message));
     return {};

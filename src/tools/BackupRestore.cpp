@@ -74,7 +74,9 @@ void reopenViews(const QList<OpenView>& views)
     // Texts the recordsets took before, on recordsets just opened with nothing pending:
     // they have nothing to fail on.
     for (const OpenView& view : views) {
-        OpenIfClosed(*view.recordset);
+        // A file in use since leaves the view closed: the user has been told.
+        if (!OpenIfClosed(*view.recordset))
+            continue;
         if (!view.sort.isEmpty())
             std::ignore = view.recordset->SetSort(view.sort);
         if (!view.filter.isEmpty())
@@ -320,16 +322,19 @@ CopyOutcome BackUp(DataKind kind, const QString& target)
     if (!FileSystem::IsFile(DatabasePath(kind)))
         return CopyOutcome::MissingDatabase;
     Connection& connection = KindConnection(kind);
-    OpenIfClosed(connection);
-    // The copy is written beside the target, outside the program's folders: should the
-    // program be killed meanwhile, the next start finds it by the record. Without a
-    // record the backup is still made, and the next one to that file removes it.
-    std::ignore = FileSystem::WriteAtomic(BackupRecordPath(), QFileInfo(target).absoluteFilePath().toUtf8());
-    const DbResult result = DatabaseCopy::BackupTo(connection, target);
-    std::ignore = FileSystem::RemoveFile(BackupRecordPath());
+    DbResult result = OpenOrBusy(connection);
+    if (result.Ok()) {
+        // The copy is written beside the target, outside the program's folders: should
+        // the program be killed meanwhile, the next start finds it by the record.
+        // Without a record the backup is still made, and the next one to that file
+        // removes it.
+        std::ignore = FileSystem::WriteAtomic(BackupRecordPath(), QFileInfo(target).absoluteFilePath().toUtf8());
+        result = DatabaseCopy::BackupTo(connection, target);
+        std::ignore = FileSystem::RemoveFile(BackupRecordPath());
+    }
     if (!result.Ok()) {
         LogDbFailure(target, result);
-        return CopyOutcome::WriteFailed;
+        return result.Busy() ? CopyOutcome::Busy : CopyOutcome::WriteFailed;
     }
     // The copy is complete either way: without the entry the wizard goes on showing
     // the time of the backup before.
@@ -356,7 +361,11 @@ RestoreStage BeginRestore(DataKind kind, const QString& source)
         return stage;
     }
     Connection& connection = KindConnection(kind);
-    OpenIfClosed(connection);
+    // A file another program holds is not swapped under it.
+    if (!ProbeFree(connection).Ok()) {
+        stage.outcome = CopyOutcome::Busy;
+        return stage;
+    }
     stage.password = livePassword(connection);
     if (kind == DataKind::Events)
         DataEnvironment1().Registry();  // the live file's table, taken in from an earlier version's file
@@ -389,13 +398,17 @@ CopyOutcome FinishRestore(const RestoreStage& stage)
     const QString& staged = stage.staged;
     const QString temporary = TemporaryPath(stage.kind);
     Connection& connection = KindConnection(stage.kind);
+    if (!ProbeFree(connection).Ok()) {
+        DatabaseCopy::RemoveStaged(staged);
+        return CopyOutcome::Busy;
+    }
     const QList<OpenView> views = noteOpenViews(stage.kind);
     // The windows store their edits as they make them: nothing is pending.
     std::ignore = connection.Close();
     if (!keepPrevious(live, temporary) || !renameFile(staged, live)) {
         DatabaseCopy::RemoveStaged(staged);
         std::ignore = FileSystem::RemoveFile(temporary);  // the next restore of the kind replaces it
-        OpenIfClosed(connection);
+        std::ignore = OpenIfClosed(connection);  // a file in use since has been told
         reopenViews(views);
         return CopyOutcome::WriteFailed;
     }

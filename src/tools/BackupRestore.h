@@ -45,6 +45,7 @@ enum class [[nodiscard]] CopyOutcome {
     MissingDatabase,  // the kind's database file is gone: the program ends
     WriteFailed,      // the target folder cannot be written or the disk is full
     NotBackup,        // not a backup of this kind: nothing was touched
+    Busy,             // the kind's file is in use by another program: nothing was touched
     RolledBack,       // the restored file did not open; the previous one is back
     Lost,             // neither file opens any more: the program ends
 };

@@ -31,7 +31,8 @@ void frmBus::AddTask()
     if (!TakeTypedDate(DTPicker1))
         return;
     Recordset& rs = TaskRecords();
-    OpenIfClosed(rs);
+    if (!OpenIfClosed(rs))
+        return;
     DbResult result = rs.AddNew();
     if (result.Ok())
         result = rs.SetField(s("bsn_Date"), DTPicker1->date());
@@ -44,9 +45,10 @@ void frmBus::AddTask()
     if (!result.Ok()) {
         rs.CancelUpdate();
         std::ignore = CloseIfOpen(rs);  // its edit was cancelled above
-        MsgBox(GetLangText(s("mes65")) + s(": ") + result.Description(), 48, ProductName());
+        if (!ReportedBusy(rs.ActiveConnection(), result))
+            MsgBox(GetLangText(s("mes65")) + s(": ") + result.Description(), 48, ProductName());
         // The list comes back with what is stored, so the window stays usable.
-        OpenIfClosed(rs);
+        std::ignore = OpenIfClosed(rs);
         Text1->setFocus();
         return;
     }
@@ -71,7 +73,8 @@ void frmBus::SetTaskStatus(bool done)
     if (!result.Ok()) {
         rs.CancelUpdate();
         LogDbFailure(s("task list"), result);
-        warn("mes66");
+        if (!ReportedBusy(rs.ActiveConnection(), result))
+            warn("mes66");
     }
     showCurrentRow();
 }
@@ -103,7 +106,8 @@ void frmBus::deleteCurrentTask()
     const DbResult deleted = rs.Delete();
     if (!deleted.Ok()) {
         LogDbFailure(s("task list"), deleted);
-        warn("mes66");
+        if (!ReportedBusy(rs.ActiveConnection(), deleted))
+            warn("mes66");
         showCurrentRow();
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "BackupRestore.h"
 #include "WizardControls.h"
+#include "core/DBConfig.h"
 #include "core/Fatal.h"
 #include "core/Formats.h"
 #include "core/Options.h"
@@ -142,6 +143,9 @@ void frmBackUp::cmdOK_Click()
         break;
     case CopyOutcome::MissingDatabase:
         FatalEnd(GetLangText(s("mes48")));
+    case CopyOutcome::Busy:
+        ShowBusy(DatabasePath(kind));
+        return;
     default:
         MsgBox(GetLangText(s("mes374")) + s("\r\n") + target, 48, ProductName());
         return;
@@ -166,7 +170,7 @@ void frmBackUp::restore()
     }
     RestoreStage stage = BeginRestore(*kind, chosen);
     if (stage.outcome != CopyOutcome::Done) {
-        restoreEnded(stage.outcome);
+        restoreEnded(*kind, stage.outcome);
         return;
     }
     cmdNext->setEnabled(false);
@@ -190,10 +194,10 @@ void frmBackUp::restoreStaged(const RestoreStage& stage)
 {
     cmdNext->setEnabled(true);
     QGuiApplication::restoreOverrideCursor();
-    restoreEnded(FinishRestore(stage));
+    restoreEnded(stage.kind, FinishRestore(stage));
 }
 
-void frmBackUp::restoreEnded(CopyOutcome outcome)
+void frmBackUp::restoreEnded(DataKind kind, CopyOutcome outcome)
 {
     switch (outcome) {
     case CopyOutcome::Done:
@@ -205,6 +209,9 @@ void frmBackUp::restoreEnded(CopyOutcome outcome)
         FatalEnd(GetLangText(s("mes54")));
     case CopyOutcome::WriteFailed:
         MsgBox(GetLangText(s("mes375")), 48, ProductName());
+        return;
+    case CopyOutcome::Busy:
+        ShowBusy(DatabasePath(kind));
         return;
     case CopyOutcome::NotBackup:
     case CopyOutcome::RolledBack:

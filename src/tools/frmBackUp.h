@@ -55,7 +55,7 @@ private:
     void restore();
     // The staging has ended: the restore goes on with its swap.
     void restoreStaged(const RestoreStage& stage);
-    void restoreEnded(CopyOutcome outcome);
+    void restoreEnded(DataKind kind, CopyOutcome outcome);
 
     // The restore being staged; one staged as the wizard was left is removed.
     Job<RestoreStage> staging_{DropRestore};

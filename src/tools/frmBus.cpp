@@ -135,7 +135,9 @@ void frmBus::Form_Load()
 void frmBus::bindGrid()
 {
     Recordset& rs = TaskRecords();
-    OpenIfClosed(rs);
+    // The main window opened it before showing this one; a file in use since
+    // leaves the grid empty.
+    std::ignore = OpenIfClosed(rs);
     GridModel = new BoundGridModel(rs, this);
     QList<int> fields;
     for (const GridColumn& column : GridColumns)
@@ -229,6 +231,9 @@ void frmBus::Form_Activate()
 
 bool frmBus::Form_QueryUnload(UnloadMode mode)
 {
+    // The task list stays as it was while the main window cannot come back.
+    if (mode != UnloadMode::ControlMenu && !frmMain::CanReturn())
+        return true;
     closing_ = true;
     Forms::Unload<frmBusAdd>();
     if (isVisible())

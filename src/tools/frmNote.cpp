@@ -135,6 +135,9 @@ void frmNote::Form_Activate()
 
 bool frmNote::Form_QueryUnload(UnloadMode mode)
 {
+    // The note stays as it was while the main window cannot come back.
+    if (mode != UnloadMode::ControlMenu && !frmMain::CanReturn())
+        return true;
     if (!saveBeforeLeaving())
         return true;
     closing_ = true;

@@ -153,7 +153,10 @@ void frmReports::buildReport()
     // of the window that shows it, and the report still lists every row.
     Recordset& shared = ReportRecordset(kind);
     rows_ = std::make_unique<Recordset>(shared.ActiveConnection(), ReportTable(kind));
-    OpenIfClosed(*rows_);
+    if (!OpenIfClosed(*rows_)) {
+        rows_.reset();
+        return;
+    }
     // A sort the shared recordset took, on a copy with nothing pending: it has nothing
     // to fail on.
     if (shared.State() != 0 && !shared.Sort().isEmpty())

@@ -172,7 +172,7 @@ void expectEntries(EventStores* stores, qint64 id, const SeenEntries& expected)
 qint64 writeEventRow(const QString& title, const QString& time, const SeenEntries& entries)
 {
     Connection& db = DataEnvironment1().Connection1;
-    OpenIfClosed(db);
+    std::ignore = OpenIfClosed(db);
     Require(db.BeginTrans());
     qint64 id = 0;
     Require(AddEventRow({s("Meetings"), title, Clock::Today().addDays(30), time, QVariant()}, &id));
@@ -261,7 +261,7 @@ void prepareEditedEvent() { writeEventRow(s("Edit 0"), s("10:00"), {}); }
 QString saveEditedEvent(int, const std::function<void()>& begin)
 {
     Recordset& rs = DataEnvironment1().rsCommand3;
-    OpenIfClosed(rs);
+    std::ignore = OpenIfClosed(rs);
     QList<QVariantList> found;
     Require(rs.ActiveConnection().Query(s("SELECT Step_Numeric, Step_Name FROM lst_Dates WHERE Step_Name LIKE 'Edit %'"), {},
                                 &found));
@@ -359,7 +359,7 @@ void prepareSnoozed() { prepareWeekly(s("Snoozed")); }
 QString answerReminder(const QString& title, bool snooze, const std::function<void()>& begin)
 {
     Connection& db = DataEnvironment1().Connection1;
-    OpenIfClosed(db);
+    std::ignore = OpenIfClosed(db);
     // The copies of earlier snoozes would come up first.
     Require(db.Execute(s("DELETE FROM lst_Dates WHERE Step_Name = ? AND Step_Rep = 1"), {title}));
     const auto regular = [&] {
@@ -564,7 +564,7 @@ QString saveCategory(int number, const std::function<void()>& begin)
 QStringList leftOverFiles()
 {
     QSet<QString> named;
-    OpenIfClosed(DataEnvironment1().Connection1);
+    std::ignore = OpenIfClosed(DataEnvironment1().Connection1);
     Require(DataEnvironment1().Connection1.ForEachRow(s("SELECT Measure_Name FROM lst_Measures"), {},
                                                       [&](const RowReader& row) { named.insert(row.Text(0) + s(".ico")); }));
     QStringList found;
@@ -610,7 +610,7 @@ namespace {
 bool categoryShown(const QString& name)
 {
     Recordset& categories = DataEnvironment1().rsCommand1;
-    OpenIfClosed(categories);
+    std::ignore = OpenIfClosed(categories);
     bool shown = false;
     for (int row = 0; row < categories.RecordCount(); ++row)
         shown = shown || categories.ValueAt(row, 0).toString() == name;

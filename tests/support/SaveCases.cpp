@@ -137,7 +137,7 @@ QStringList CategoryStoreFaults()
 {
     QStringList faults;
     Recordset& categories = DataEnvironment1().rsCommand1;
-    OpenIfClosed(categories);
+    std::ignore = OpenIfClosed(categories);
     QStringList shown;
     for (int row = 0; row < categories.RecordCount(); ++row) {
         const QString name = categories.ValueAt(row, 0).toString();
