@@ -6,13 +6,13 @@
 #include "test_tools_fixture.h"
 
 #include "core/Formats.h"
+#include "core/StartCleanUp.h"
 #include "events/frmWindow.h"
 #include "platform/DatabaseCopy.h"
-#include "core/StartCleanUp.h"
-#include "support/LimitedChild.h"
 #include "platform/Jobs.h"
 #include "platform/KnownFolders.h"
 #include "platform/WindowEffects.h"
+#include "support/LimitedChild.h"
 #include "tools/BackupRestore.h"
 #include "tools/frmBackUp.h"
 
@@ -320,7 +320,7 @@ TEST_F(Backup, ARestoreLeftWhileItsBackupIsCheckedChangesNothing)
     wizard().cmdNext->click();
     EXPECT_TRUE(FileDialog::AskedForTests().size() == 1);
     wizard().cmdCancel->click();
-    QThreadPool::globalInstance()->waitForDone();
+    Jobs::Pool().waitForDone();
     QCoreApplication::processEvents();
     EXPECT_TRUE(messages().isEmpty());
     EXPECT_EQ(ReadFile(DatabasePath(DataKind::Tasks)), live);

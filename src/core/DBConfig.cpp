@@ -104,7 +104,7 @@ bool ReportedBusy(const Connection& connection, const DbResult& result)
 
 void ShowBusy(const QString& path)
 {
-    MsgBox(GetLangText(QStringLiteral("mes400")).arg(path), 48, ProductName());
+    MsgBox(GetLangText(QStringLiteral("mes400")).arg(path), vbExclamation, ProductName());
 }
 
 bool ReportedBusy(const Connection& connection)
@@ -115,7 +115,9 @@ bool ReportedBusy(const Connection& connection)
 
 void RetryOrEnd(const Connection& connection)
 {
-    if (MsgBox(GetLangText(QStringLiteral("mes401")).arg(connection.Path()), 5 + 48, ProductName()) != vbRetry)
+    if (MsgBox(GetLangText(QStringLiteral("mes401")).arg(connection.Path()), vbRetryCancel | vbExclamation,
+               ProductName())
+        != vbRetry)
         FatalEnd();
 }
 

@@ -14,7 +14,7 @@ void FatalEnd(const QString& message)
 {
     const QString text = NoNul(message);
     if (!text.isEmpty())
-        MsgBox(text, 16, ProductName());
+        MsgBox(text, vbCritical, ProductName());
     EndProcess(1);
 }
 

@@ -118,7 +118,7 @@ void askForUpdate()
         questionWaiting = true;
         return;
     }
-    const int answer = MsgBoxUnrequested(GetLangText(QStringLiteral("mes292")), 68, ProductName());
+    const int answer = MsgBoxUnrequested(GetLangText(QStringLiteral("mes292")), vbYesNo | vbInformation, ProductName());
     // Withdrawn for a reminder: asked again once nothing is in the way.
     if (answer == 0) {
         questionWaiting = true;

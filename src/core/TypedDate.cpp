@@ -31,7 +31,7 @@ bool TakeTypedDate(DateField* picker)
         return true;
     }
     QPointer<DateField> guard(picker);
-    MsgBox(GetLangText(QStringLiteral("mes66")), 48, ProductName());
+    MsgBox(GetLangText(QStringLiteral("mes66")), vbExclamation, ProductName());
     if (!guard)
         return false;
     showPageOf(picker);

@@ -371,9 +371,9 @@ void OpenHelpFile()
 {
     const QString manual = Forms::Get<frmProcess>().AppPath + s("/Help/") + GetSiteZone() + s("help.pdf");
     if (!FileExists(manual))
-        MsgBox(GetLangText(s("mes20")), 48, ProductName());
+        MsgBox(GetLangText(s("mes20")), vbExclamation, ProductName());
     else if (RegKeyExists(s("HKEY_CLASSES_ROOT\\.pdf\\")) != ReadResult::Found)
-        MsgBox(GetLangText(s("mes19")), 48, ProductName());
+        MsgBox(GetLangText(s("mes19")), vbExclamation, ProductName());
     else
         OpenURL(manual);
 }
@@ -384,7 +384,7 @@ void frmProcess::mExit_Click()
 {
     const QString question = GetLangText(s("mes243")) + s("\r\n") + GetLangText(s("mes244")) + s("\r\n")
         + GetLangText(s("mes245")) + s(" ") + GetLangText(s("mes246"));
-    if (MsgBox(question, 4 + 48 + 256, ProductName()) == vbYes)
+    if (MsgBox(question, vbYesNo | vbExclamation | vbDefaultButton2, ProductName()) == vbYes)
         EndProcess(0);
 }
 
@@ -402,7 +402,7 @@ bool LanguageCharsetFallback()
              "correctly display the selected language (Russian, Ukrainian, Belorussian). In order to properly "
              "display these languages, choose a UTF-8 locale of your language (such as ru_RU.UTF-8) in the language "
              "or region settings of your desktop and log in again. The setting can affect other programs."),
-           48, ProductName());
+           vbExclamation, ProductName());
     // This run is in English either way; a file that cannot be written asks again at
     // the next start.
     std::ignore = WriteLangIni(s("Main"), s("Language"), s("English"));

@@ -44,7 +44,7 @@ DbResult writeFields(Recordset& rs, const QVariant (&values)[4])
     return result;
 }
 
-void reportNotSaved(const char* key) { MsgBox(GetLangText(s(key)), 48, ProductName()); }
+void reportNotSaved(const char* key) { MsgBox(GetLangText(s(key)), vbExclamation, ProductName()); }
 
 // Rows that were written but whose registry entries were refused say so; any other
 // failed save is the plain "not saved".
@@ -110,7 +110,8 @@ bool frmMesAdd::SaveNewEvent(PastThreshold threshold)
         return false;
     Entered event = entered();
     if (EventTitleExists(event.title)
-        && MsgBox(s("Одно или несколько событий с таким названием уже существуют. Продолжить?"), 36, ProductName())
+        && MsgBox(s("Одно или несколько событий с таким названием уже существуют. Продолжить?"), vbYesNo | vbQuestion,
+                  ProductName())
                != vbYes)
         return false;
     if (!applyPastDateRule(&event, threshold))

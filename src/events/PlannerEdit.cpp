@@ -28,7 +28,7 @@ void frmOrg::EditEvent()
 {
     Recordset& rs = DataEnvironment1().rsCommand3;
     if (rs.State() == 0 || rs.RecordCount() == 0 || (rs.AbsolutePosition() < 0 && !rs.MoveFirst().Ok())) {
-        MsgBox(GetLangText(QStringLiteral("mes295")), 48, ProductName());
+        MsgBox(GetLangText(QStringLiteral("mes295")), vbExclamation, ProductName());
         return;
     }
     const qint64 id = rs.CurrentId();
@@ -45,7 +45,7 @@ void frmOrg::EditEvent()
     const ReadResult advance = ownRule == ReadResult::Failed ? ownRule : ReadAdvanceCode(id, &code);
     if (advance == ReadResult::Failed) {
         if (!ReportedBusy(rs.ActiveConnection()))
-            MsgBox(GetLangText(QStringLiteral("mes396")), 48, ProductName());
+            MsgBox(GetLangText(QStringLiteral("mes396")), vbExclamation, ProductName());
         return;
     }
 
@@ -81,13 +81,13 @@ void frmOrg::DeleteEvent()
 {
     Recordset& rs = DataEnvironment1().rsCommand3;
     if (rs.State() == 0 || rs.RecordCount() == 0 || (rs.AbsolutePosition() < 0 && !rs.MoveFirst().Ok())) {
-        MsgBox(GetLangText(QStringLiteral("mes224")), 48, ProductName());
+        MsgBox(GetLangText(QStringLiteral("mes224")), vbExclamation, ProductName());
         Combo1->setFocus();
         return;
     }
     const QString question = GetLangText(QStringLiteral("mes225")) + QStringLiteral(" \"")
                              + rs.Field(QStringLiteral("Step_Name")).toString() + QStringLiteral("\" ?");
-    const int answer = MsgBox(question, 36, ProductName());
+    const int answer = MsgBox(question, vbYesNo | vbQuestion, ProductName());
     Combo1->setFocus();
     if (answer == vbYes) {
         const qint64 id = rs.CurrentId();
@@ -100,7 +100,7 @@ void frmOrg::DeleteEvent()
         const DbResult deleted = EndSave(db, result);
         if (!deleted.Ok()) {
             if (!ReportedBusy(db, deleted))
-                MsgBox(GetLangText(QStringLiteral("mes332")), 48, ProductName());
+                MsgBox(GetLangText(QStringLiteral("mes332")), vbExclamation, ProductName());
             // Nothing changed: the list has nothing to follow.
             return;
         }

@@ -54,7 +54,7 @@ bool planNextOccurrence(const DispatcherRow& fired, std::optional<NextPlan>* nex
     if (type.isEmpty() || !steps)
         return true;
     if (!IsRepeatType(type)) {
-        MsgBox(GetLangText(QStringLiteral("mes277")), 48, ProductName());
+        MsgBox(GetLangText(QStringLiteral("mes277")), vbExclamation, ProductName());
         return true;
     }
     plan.rule = {type, *steps};
@@ -139,7 +139,7 @@ DbResult storeAnswer(const DispatcherRow& fired, const std::optional<EventRow>& 
 void reportNotStored(const DbResult& result)
 {
     if (!ReportedBusy(DataEnvironment1().Connection1, result))
-        MsgBox(GetLangText(QStringLiteral("mes329")), 48, ProductName());
+        MsgBox(GetLangText(QStringLiteral("mes329")), vbExclamation, ProductName());
 }
 
 }  // namespace

@@ -79,11 +79,11 @@ void frmCaseMsr::Command1_Click()
     const DbResult result = AddDayReminder(StoredMeasureName(ComboM->currentText()), title, date, notes);
     if (!result.Ok()) {
         if (!ReportedBusy(DataEnvironment1().Connection1, result))
-            MsgBox(GetLangText(s("mes331")), 48, ProductName());
+            MsgBox(GetLangText(s("mes331")), vbExclamation, ProductName());
         return;
     }
     QPointer<frmCaseMsr> self(this);
-    MsgBox(GetLangText(s("mes81")), 64, ProductName());
+    MsgBox(GetLangText(s("mes81")), vbInformation, ProductName());
     if (self)
         Forms::Unload(self.data());
 }

@@ -193,7 +193,7 @@ void frmOptions::cmdMusic_Click()
         return;
     // The settings file cannot keep a ";" or a line break.
     if (!IsStorableSetting(chosen)) {
-        MsgBox(GetLangText(QStringLiteral("mes330")), 48, ProductName());
+        MsgBox(GetLangText(QStringLiteral("mes330")), vbExclamation, ProductName());
         return;
     }
     lblMusicPath->setText(chosen);
@@ -226,7 +226,7 @@ void frmOptions::cmdOK_Click()
 {
     // The chosen sound's name was checked when it was chosen: what fails here is the file.
     if (!WriteRemWindowSettings(Chosen())) {
-        MsgBox(GetLangText(QStringLiteral("mes395")), 48, ProductName());
+        MsgBox(GetLangText(QStringLiteral("mes395")), vbExclamation, ProductName());
         return;
     }
     Forms::Unload(this);

@@ -167,7 +167,7 @@ void frmOrg::showCurrentRow()
         DataGrid1->setCurrentIndex(GridModel->index(row, 1));
 }
 
-void frmOrg::reportRefusal(const QString& messageKey) { MsgBox(GetLangText(messageKey), 48, ProductName()); }
+void frmOrg::reportRefusal(const QString& messageKey) { MsgBox(GetLangText(messageKey), vbExclamation, ProductName()); }
 
 void frmOrg::reopenDate(int row, int column, const QString& typed)
 {
@@ -221,7 +221,7 @@ bool frmOrg::Form_QueryUnload(UnloadMode mode)
     const DbResult closed = CloseIfOpen(events());
     if (!closed.Ok()) {
         LogDbFailure(s("planner"), closed);
-        MsgBox(GetLangText(s("mes331")), 48, ProductName());
+        MsgBox(GetLangText(s("mes331")), vbExclamation, ProductName());
     }
     UnhookGrid(DataGrid1);
     frmMesAdd* editor = Forms::Find<frmMesAdd>();

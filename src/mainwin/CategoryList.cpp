@@ -148,7 +148,7 @@ QIcon frmMain::LoadCategoryIcon(const QString& iconPath, const QString& name)
         return pictureOrGeneric(iconPath);
     const QString question = GetLangText(QStringLiteral("mes14")) + QStringLiteral(" \"") + name
         + QStringLiteral("\". ") + GetLangText(QStringLiteral("mes15"));
-    if (MsgBox(question, 52, ProductName()) != vbYes)
+    if (MsgBox(question, vbYesNo | vbExclamation, ProductName()) != vbYes)
         FatalEnd();
     ChooseCategoryIcon(name);
     // The copy is the category's icon file; a path stored by another system names
@@ -167,10 +167,11 @@ void frmMain::ChooseCategoryIcon(const QString& name)
         if (chosen != QLatin1String("Error") && !chosen.isEmpty()) {
             if (CopyIconFile(chosen, name))
                 return;
-            MsgBox(GetLangText(QStringLiteral("mes17")), 48, ProductName());
+            MsgBox(GetLangText(QStringLiteral("mes17")), vbExclamation, ProductName());
             continue;
         }
-        if (MsgBox(GetLangText(QStringLiteral("mes16")), 308, ProductName()) == vbYes)
+        if (MsgBox(GetLangText(QStringLiteral("mes16")), vbYesNo | vbExclamation | vbDefaultButton2, ProductName())
+            == vbYes)
             FatalEnd();
     }
 }

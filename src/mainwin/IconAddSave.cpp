@@ -35,7 +35,7 @@ QIcon iconFileOrGeneric(const QString& shownName)
 
 void reportError(const QString& description)
 {
-    MsgBox(GetLangText(s("mes65")) + s(" ") + description, 48, ProductName());
+    MsgBox(GetLangText(s("mes65")) + s(" ") + description, vbExclamation, ProductName());
 }
 
 // Windows that hold the events table in memory see the renamed rows.
@@ -97,7 +97,7 @@ DbResult writeEditedRule(const QString& oldName, const QString& newName, const Q
 
 void frmIconAdd::refuseCount(const char* messageKey)
 {
-    MsgBox(GetLangText(s(messageKey)), 48, ProductName());
+    MsgBox(GetLangText(s(messageKey)), vbExclamation, ProductName());
     tbsOptions->setCurrentIndex(1);
     Text2->setFocus();
     Text2->selectAll();
@@ -105,7 +105,7 @@ void frmIconAdd::refuseCount(const char* messageKey)
 
 void frmIconAdd::refuseTakenName()
 {
-    MsgBox(GetLangText(s("mes166")), 48, ProductName());
+    MsgBox(GetLangText(s("mes166")), vbExclamation, ProductName());
     tbsOptions->setCurrentIndex(0);
     Text1->setFocus();
 }

@@ -141,7 +141,7 @@ void WeatherPanel::ShowForecast(int index)
         return;
     }
     const QPointer<WeatherPanel> self(this);
-    MsgBox(GetLangText(s("mes310")), 48, ProductName());
+    MsgBox(GetLangText(s("mes310")), vbExclamation, ProductName());
     if (!self)
         return;
     // The list goes back to the period the panel shows.

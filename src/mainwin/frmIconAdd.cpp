@@ -310,7 +310,7 @@ void frmIconAdd::Command3_Click()
             updateOkButtons();
             return;
         }
-        MsgBox(GetLangText(s("mes170a")) + s("\r\n") + GetLangText(s("mes170b")), 48, ProductName());
+        MsgBox(GetLangText(s("mes170a")) + s("\r\n") + GetLangText(s("mes170b")), vbExclamation, ProductName());
         if (!self)
             return;
         PicturePath.clear();

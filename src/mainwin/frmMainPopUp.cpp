@@ -83,7 +83,7 @@ void frmMainPopUp::mnuOptions_Click()
     const ReadResult rule = ReadCategoryRule(shown, &nextType, &nextInterval);
     if (rule == ReadResult::Failed) {
         if (!ReportedBusy(DataEnvironment1().Connection1))
-            MsgBox(GetLangText(s("mes396")), 48, ProductName());
+            MsgBox(GetLangText(s("mes396")), vbExclamation, ProductName());
         return;
     }
     const std::optional<QString> source = CategoryIconSource(stored);
@@ -108,12 +108,12 @@ void frmMainPopUp::mnuDelete_Click()
     if (!item)
         return;
     if (main->ListView1->count() == 1) {
-        MsgBox(GetLangText(s("mes171")), 48, ProductName());
+        MsgBox(GetLangText(s("mes171")), vbExclamation, ProductName());
         return;
     }
     const QString shown = item->text();
     if (shown == GetLangText(s("rpt12"))) {
-        MsgBox(GetLangText(s("mes172")), 48, ProductName());
+        MsgBox(GetLangText(s("mes172")), vbExclamation, ProductName());
         return;
     }
     const QString stored = frmMain::StoredNameOf(item);
@@ -124,13 +124,13 @@ void frmMainPopUp::mnuDelete_Click()
     if (!counted.Ok()) {
         LogDbFailure(s("the events of the category ") + shown + s(" were not counted"), counted);
         if (!ReportedBusy(DataEnvironment1().Connection1, counted))
-            MsgBox(GetLangText(s("mes396")), 48, ProductName());
+            MsgBox(GetLangText(s("mes396")), vbExclamation, ProductName());
         return;
     }
     const QString question = eventCount == 0
                                  ? GetLangText(s("mes173")) + s(": \"") + shown + s("\" ?")
                                  : GetLangText(s("mes404")).arg(s("\"") + shown + s("\""), QString::number(eventCount));
-    if (MsgBox(question, 36, ProductName()) != vbYes || !main)
+    if (MsgBox(question, vbYesNo | vbQuestion, ProductName()) != vbYes || !main)
         return;
     item = main->SelectedCategoryItem();
     if (!item || item->text() != shown)
@@ -141,7 +141,7 @@ void frmMainPopUp::mnuDelete_Click()
     if (!deleted.Ok()) {
         if (!ReportedBusy(DataEnvironment1().Connection1, deleted)) {
             LogDbFailure(s("the category ") + shown + s(" was not deleted"), deleted);
-            MsgBox(GetLangText(s("mes378")), 48, ProductName());
+            MsgBox(GetLangText(s("mes378")), vbExclamation, ProductName());
         }
         return;
     }

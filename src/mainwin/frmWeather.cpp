@@ -101,7 +101,7 @@ void frmWeather::Command1_Click()
 {
     const QString text = Text1->text().trimmed();
     if (text.isEmpty()) {
-        MsgBox(GetLangText(s("mes134")) + s("!"), 48, ProductName());
+        MsgBox(GetLangText(s("mes134")) + s("!"), vbExclamation, ProductName());
         return;
     }
     clearCities();
@@ -123,7 +123,7 @@ void frmWeather::showSearchAnswer(const QByteArray& answer, bool ok)
     showCities();
     Command1->setEnabled(true);
     if (!ok)
-        MsgBox(GetLangText(s("mes333")), 48, ProductName());
+        MsgBox(GetLangText(s("mes333")), vbExclamation, ProductName());
 }
 
 void frmWeather::Form_Unload() { delete search_.data(); }
@@ -142,7 +142,7 @@ void frmWeather::Command3_Click()
     const QString id = Combo2->currentText();
     const QString unit = Check1->isChecked() ? s("F") : s("C");
     if (!WriteOptions(s("General"), {{s("wcityname"), name}, {s("wcityid"), id}, {s("wtempid"), unit}})) {
-        MsgBox(GetLangText(s("mes395")), 48, ProductName());
+        MsgBox(GetLangText(s("mes395")), vbExclamation, ProductName());
         return;
     }
     frmProcess& process = Forms::Get<frmProcess>();

@@ -32,7 +32,7 @@ namespace {
 
 Recordset& contacts() { return DataEnvironment1().rstbl_Phones; }
 
-void warn(const char* key) { MsgBox(GetLangText(s(key)), 48, ProductName()); }
+void warn(const char* key) { MsgBox(GetLangText(s(key)), vbExclamation, ProductName()); }
 
 // Only a regular file is read: a stored pipe or folder never holds the card up.
 QPixmap loadPhoto(const QString& path)
@@ -169,7 +169,7 @@ void frmCntAdd::Command1_Click()
             warn("mes331");
         return;
     }
-    MsgBox(GetLangText(s("mes81")), 64, ProductName());
+    MsgBox(GetLangText(s("mes81")), vbInformation, ProductName());
 }
 
 void frmCntAdd::Command5_Click()
@@ -204,7 +204,7 @@ void frmCntAdd::Command2_Click()
         return;
     const QPixmap picture = loadPhoto(chosen);
     if (picture.isNull()) {
-        MsgBox(GetLangText(s("mes170a")) + s("\r\n") + GetLangText(s("mes170b")), 48, ProductName());
+        MsgBox(GetLangText(s("mes170a")) + s("\r\n") + GetLangText(s("mes170b")), vbExclamation, ProductName());
         return;
     }
     ImPath->setText(chosen);

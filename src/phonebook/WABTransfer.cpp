@@ -60,7 +60,7 @@ void frmWAB::cmdTransfer_Click()
         return;
     const QList<int> selected = selectedRows();
     if (selected.isEmpty()) {
-        MsgBox(GetLangText(s("mes269")), 48, ProductName());
+        MsgBox(GetLangText(s("mes269")), vbExclamation, ProductName());
         return;
     }
 
@@ -74,13 +74,14 @@ void frmWAB::cmdTransfer_Click()
     fraProgress->hide();
     setTransferring(false);
     if (!stored) {
-        MsgBox(GetLangText(s("mes372")), 48, ProductName());
+        MsgBox(GetLangText(s("mes372")), vbExclamation, ProductName());
         return;
     }
     // The summary says so when a card of the book was cut to the reader's limits.
     const AddressBook* book = ModuleAddressBook();
     const bool cut = book && book->CutCards();
-    MsgBox(GetLangText(s("mes272")) + (cut ? s("\n\n") + GetLangText(s("mes397")) : QString()), 64, ProductName());
+    MsgBox(GetLangText(s("mes272")) + (cut ? s("\n\n") + GetLangText(s("mes397")) : QString()), vbInformation,
+           ProductName());
     ShowTransferredContacts();
 }
 

@@ -129,7 +129,7 @@ void frmCntSearch::cmdOK_Click()
     const int column = std::max(Combo1->currentIndex(), 0);
     const QString text = Text1->text();
     if (!DataEnvironment1().rstbl_Phones.SetFilter(SearchFilter(column, text)).Ok()) {
-        MsgBox(GetLangText(s("mes139")), 48, ProductName());
+        MsgBox(GetLangText(s("mes139")), vbExclamation, ProductName());
         Text1->clear();
         Text1->setFocus();
         return;

@@ -80,7 +80,7 @@ void frmCntTable::Command0_Click()
     for (int i = 0; i < List1->count(); ++i)
         shown.append(List1->item(i)->checkState() == Qt::Checked);
     if (!WriteColumnChoice(shown)) {
-        MsgBox(GetLangText(s("mes395")), 48, ProductName());
+        MsgBox(GetLangText(s("mes395")), vbExclamation, ProductName());
         return;
     }
     if (frmPhones* phones = Forms::Find<frmPhones>()) {

@@ -134,7 +134,7 @@ void frmGroupes::Command2_Click()
         if (result.status == DbStatus::DuplicateKey)
             GroupManagerMessage("mes155", 48);
         else if (!ReportedBusy(rs.ActiveConnection(), result))
-            MsgBox(GetLangText(s("mes65")) + s(" ") + result.Description(), 48, ProductName());
+            MsgBox(GetLangText(s("mes65")) + s(" ") + result.Description(), vbExclamation, ProductName());
         return;
     }
     fillList();
@@ -152,7 +152,8 @@ void frmGroupes::Command1_Click()
     }
     const QString name = Combo1->currentText();
     QPointer<frmGroupes> self(this);
-    const int answer = MsgBox(GetLangText(s("mes152")) + s(" \"") + name + s("\" ?"), 4 + 32, ProductName());
+    const int answer = MsgBox(GetLangText(s("mes152")) + s(" \"") + name + s("\" ?"), vbYesNo | vbQuestion,
+                              ProductName());
     if (!self)
         return;
     if (answer == vbYes) {

@@ -196,7 +196,7 @@ bool frmPhones::takeHighlightedRow()
     return GridModel->CurrentRow() == index.row();
 }
 
-void frmPhones::report(const QString& messageKey) { MsgBox(GetLangText(messageKey), 48, ProductName()); }
+void frmPhones::report(const QString& messageKey) { MsgBox(GetLangText(messageKey), vbExclamation, ProductName()); }
 
 void frmPhones::ApplyLanguage()
 {
@@ -320,7 +320,7 @@ void frmPhones::DeleteWithQuestion()
 {
     if (contacts().RecordCount() == 0 || !takeHighlightedRow())
         return;
-    if (MsgBox(GetLangText(s("mes230")), 4 + 32, ProductName()) == vbYes)
+    if (MsgBox(GetLangText(s("mes230")), vbYesNo | vbQuestion, ProductName()) == vbYes)
         deleteCurrent();
 }
 

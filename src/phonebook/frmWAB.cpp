@@ -291,7 +291,7 @@ void frmWAB::cmdFile_Click()
         return;
     auto book = std::make_unique<AddressBook>(chosen, CardFallbackCharset());
     if (book->TooLarge() || !book->HoldsReadableCard()) {
-        MsgBox(GetLangText(s(book->TooLarge() ? "mes382" : "mes369")), 48, ProductName());
+        MsgBox(GetLangText(s(book->TooLarge() ? "mes382" : "mes369")), vbExclamation, ProductName());
         return;
     }
     Source = chosen;
@@ -336,7 +336,7 @@ void frmWAB::tvFolders_AfterLabelEdit(QTreeWidgetItem* node)
         SetNodeName(node, result == AddressBook::SaveResult::Saved ? entry->Name : saved);
     }
     if (result == AddressBook::SaveResult::EmptyName)
-        MsgBox(GetLangText(s("mes370")), 48, ProductName());
+        MsgBox(GetLangText(s("mes370")), vbExclamation, ProductName());
     else if (result != AddressBook::SaveResult::Saved && result != AddressBook::SaveResult::NotFound)
-        MsgBox(GetLangText(s("mes371")), 48, ProductName());
+        MsgBox(GetLangText(s("mes371")), vbExclamation, ProductName());
 }

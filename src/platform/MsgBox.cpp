@@ -44,11 +44,11 @@ Unrequested* unrequested = nullptr;
 QList<int> resultsOf(int buttons)
 {
     switch (buttons & 0xF) {
-    case 1: return {vbOK, vbCancel};
-    case 2: return {vbAbort, vbRetry, vbIgnore};
-    case 3: return {vbYes, vbNo, vbCancel};
-    case 4: return {vbYes, vbNo};
-    case 5: return {vbRetry, vbCancel};
+    case vbOKCancel: return {vbOK, vbCancel};
+    case vbAbortRetryIgnore: return {vbAbort, vbRetry, vbIgnore};
+    case vbYesNoCancel: return {vbYes, vbNo, vbCancel};
+    case vbYesNo: return {vbYes, vbNo};
+    case vbRetryCancel: return {vbRetry, vbCancel};
     default: return {vbOK};
     }
 }
@@ -56,7 +56,7 @@ QList<int> resultsOf(int buttons)
 int defaultResult(int buttons)
 {
     const QList<int> results = resultsOf(buttons);
-    const int index = (buttons & 0x300) >> 8;
+    const int index = (buttons & (vbDefaultButton2 | vbDefaultButton3)) / vbDefaultButton2;
     return results.value(index, results.first());
 }
 
@@ -76,10 +76,10 @@ QMessageBox::StandardButton standardButton(int result)
 QMessageBox::Icon iconOf(int buttons)
 {
     switch (buttons & 0x70) {
-    case 16: return QMessageBox::Critical;
-    case 32: return QMessageBox::Question;
-    case 48: return QMessageBox::Warning;
-    case 64: return QMessageBox::Information;
+    case vbCritical: return QMessageBox::Critical;
+    case vbQuestion: return QMessageBox::Question;
+    case vbExclamation: return QMessageBox::Warning;
+    case vbInformation: return QMessageBox::Information;
     default: return QMessageBox::NoIcon;
     }
 }

@@ -3,11 +3,24 @@
 #include <QList>
 #include <QString>
 
-// Message boxes with the classic button and icon codes:
-// buttons 0 OK, 1 OK/Cancel, 2 Abort/Retry/Ignore, 3 Yes/No/Cancel, 4 Yes/No, 5 Retry/Cancel;
-// icons 16 critical, 32 question, 48 exclamation, 64 information; 256 and 512 make
-// the second or third button the default. Results 1 OK, 2 Cancel, 3 Abort, 4 Retry,
-// 5 Ignore, 6 Yes, 7 No; 0 for a question withdrawn unanswered.
+// Message boxes with the classic codes: one set of buttons, an icon and a default
+// button added up (vbYesNo | vbQuestion | vbDefaultButton2). The codes keep their
+// classic values, which the scripted answers and their log show.
+enum MsgBoxStyle {
+    vbOKOnly = 0,
+    vbOKCancel = 1,
+    vbAbortRetryIgnore = 2,
+    vbYesNoCancel = 3,
+    vbYesNo = 4,
+    vbRetryCancel = 5,
+    vbCritical = 16,
+    vbQuestion = 32,
+    vbExclamation = 48,
+    vbInformation = 64,
+    vbDefaultButton2 = 256,
+    vbDefaultButton3 = 512,
+};
+// The button chosen; 0 for a question withdrawn unanswered.
 enum MsgBoxResult { vbOK = 1, vbCancel, vbAbort, vbRetry, vbIgnore, vbYes, vbNo };
 
 int MsgBox(const QString& text, int buttons, const QString& title);

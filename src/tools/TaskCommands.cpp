@@ -14,7 +14,7 @@
 
 namespace {
 
-void warn(const char* key) { MsgBox(GetLangText(s(key)), 48, ProductName()); }
+void warn(const char* key) { MsgBox(GetLangText(s(key)), vbExclamation, ProductName()); }
 
 // The task the commands act on: the current row, which the grid shows selected.
 bool hasCurrentTask(const Recordset& rs) { return rs.State() != 0 && rs.AbsolutePosition() >= 0; }
@@ -46,7 +46,7 @@ void frmBus::AddTask()
         rs.CancelUpdate();
         std::ignore = CloseIfOpen(rs);  // its edit was cancelled above
         if (!ReportedBusy(rs.ActiveConnection(), result))
-            MsgBox(GetLangText(s("mes65")) + s(": ") + result.Description(), 48, ProductName());
+            MsgBox(GetLangText(s("mes65")) + s(": ") + result.Description(), vbExclamation, ProductName());
         // The list comes back with what is stored, so the window stays usable.
         std::ignore = OpenIfClosed(rs);
         Text1->setFocus();
@@ -94,7 +94,7 @@ void frmBus::DataGrid1_KeyDelete()
     Recordset& rs = TaskRecords();
     if (!hasCurrentTask(rs))
         return;
-    if (MsgBox(GetLangText(s("mes67")), 4 + 32, ProductName()) == vbYes)
+    if (MsgBox(GetLangText(s("mes67")), vbYesNo | vbQuestion, ProductName()) == vbYes)
         deleteCurrentTask();
 }
 

@@ -127,7 +127,7 @@ void frmAbout::cmdOK_Click()
     const QString name = cboLanguage->currentText();
     if (cboLanguage->currentIndex() >= 0 && FileSystem::IsFile(LanguageFilePath(name))) {
         if (!PrepareOwnTexts(name) || !WriteLangIni(s("Main"), s("Language"), name)) {
-            MsgBox(GetLangText(s("mes395")), 48, ProductName());
+            MsgBox(GetLangText(s("mes395")), vbExclamation, ProductName());
             return;
         }
         Forms::Get<frmProcess>().LanguageName = name;

@@ -34,7 +34,8 @@ QString withColon(const char* key) { return GetLangText(s(key)) + s(":"); }
 
 void notBackupMessage()
 {
-    MsgBox(GetLangText(s("mes52")) + s("\r\n") + GetLangText(s("mes53")) + s(" Tessaryn."), 48, ProductName());
+    MsgBox(GetLangText(s("mes52")) + s("\r\n") + GetLangText(s("mes53")) + s(" Tessaryn."), vbExclamation,
+           ProductName());
 }
 
 }  // namespace
@@ -146,12 +147,10 @@ void frmBackUp::cmdOK_Click()
     case CopyOutcome::Busy:
         ShowBusy(DatabasePath(kind));
         return;
-    default:
-        MsgBox(GetLangText(s("mes374")) + s("\r\n") + target, 48, ProductName());
-        return;
+    default: MsgBox(GetLangText(s("mes374")) + s("\r\n") + target, vbExclamation, ProductName()); return;
     }
     QPointer<frmBackUp> self(this);
-    MsgBox(GetLangText(s("mes49")), 64, ProductName());
+    MsgBox(GetLangText(s("mes49")), vbInformation, ProductName());
     Forms::Unload(self.data());
 }
 
@@ -207,9 +206,7 @@ void frmBackUp::restoreEnded(DataKind kind, CopyOutcome outcome)
         FatalEnd(GetLangText(s("mes48")));
     case CopyOutcome::Lost:
         FatalEnd(GetLangText(s("mes54")));
-    case CopyOutcome::WriteFailed:
-        MsgBox(GetLangText(s("mes375")), 48, ProductName());
-        return;
+    case CopyOutcome::WriteFailed: MsgBox(GetLangText(s("mes375")), vbExclamation, ProductName()); return;
     case CopyOutcome::Busy:
         ShowBusy(DatabasePath(kind));
         return;
@@ -222,7 +219,7 @@ void frmBackUp::restoreEnded(DataKind kind, CopyOutcome outcome)
     if (outcome == CopyOutcome::DoneWithoutEntries)
         done += s("\r\n") + GetLangText(s("mes399"));
     QPointer<frmBackUp> self(this);
-    MsgBox(done, 64, ProductName());
+    MsgBox(done, vbInformation, ProductName());
     Forms::Unload(self.data());
     Forms::Unload<frmMain>();
 }

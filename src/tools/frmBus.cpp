@@ -242,7 +242,7 @@ bool frmBus::Form_QueryUnload(UnloadMode mode)
     const DbResult closed = CloseIfOpen(TaskRecords());
     if (!closed.Ok()) {
         LogDbFailure(s("task list"), closed);
-        MsgBox(GetLangText(s("mes66")), 48, ProductName());
+        MsgBox(GetLangText(s("mes66")), vbExclamation, ProductName());
     }
     UnhookGrid(DataGrid1);
     if (mode != UnloadMode::ControlMenu)

@@ -134,7 +134,7 @@ void frmBusAdd::SaveSettings(bool close)
     // The own-texts file cannot keep every text: nothing is written then.
     for (QLineEdit* box : {Text1, Text2}) {
         if (!IsStorableSetting(box->text())) {
-            MsgBox(GetLangText(s("mes350")), 48, ProductName());
+            MsgBox(GetLangText(s("mes350")), vbExclamation, ProductName());
             tbsOptions->setCurrentIndex(1);
             box->setFocus();
             return;
@@ -150,7 +150,7 @@ void frmBusAdd::SaveSettings(bool close)
         list->ApplyStatusFormat();
     }
     if (!saved) {
-        MsgBox(GetLangText(s("mes395")), 48, ProductName());
+        MsgBox(GetLangText(s("mes395")), vbExclamation, ProductName());
         return;
     }
     if (close)

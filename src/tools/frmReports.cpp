@@ -164,7 +164,7 @@ void frmReports::buildReport()
     // Open has read the first rows: none means an empty table.
     if (rows_->FetchedCount() < 1 && !rows_->Fetching()) {
         rows_.reset();
-        MsgBox(GetLangText(s("mes293")), 48, ProductName());
+        MsgBox(GetLangText(s("mes293")), vbExclamation, ProductName());
         return;
     }
     page_ = std::make_unique<ReportPage>(kind, ticks);
@@ -216,7 +216,7 @@ void frmReports::reportWritten(bool written)
 {
     setBuilding(false);
     if (!written) {
-        MsgBox(GetLangText(s("mes373")) + s("\r\n") + ReportFilePath(), 48, ProductName());
+        MsgBox(GetLangText(s("mes373")) + s("\r\n") + ReportFilePath(), vbExclamation, ProductName());
         return;
     }
     OpenURL(ReportFilePath());

@@ -112,7 +112,7 @@ void frmSupport::Form_Unload()
     delete check_.data();
     // The window closes all the same: one that every close kept open would trap the user.
     if (!WriteOption(s("Update"), s("auto"), chkAuto->isChecked() ? s("1") : s("0")))
-        MsgBox(GetLangText(s("mes395")), 48, ProductName());
+        MsgBox(GetLangText(s("mes395")), vbExclamation, ProductName());
 }
 
 bool frmSupport::checking() const { return check_ && check_->IsRunning(); }
