@@ -151,21 +151,24 @@ void frmCntAdd::buildHomePage(QGroupBox* frame)
 void frmCntAdd::buildInternetPage(QGroupBox* frame)
 {
     const int linked = BoxWidth - LinkWidth - 60;
-    const auto link = [this, frame](const char* name, int row) {
+    // A screen reader says what the "..." button does, not its dots.
+    const auto link = [this, frame](const char* name, int row, const char* purposeKey) {
         auto* button = MakeControl<QToolButton>(frame, name, BoxLeft + BoxWidth - LinkWidth, rowTop(row),
                                                 LinkWidth, 330);
         button->setText(s("..."));
+        button->setAccessibleName(GetLangText(s(purposeKey)));
+        button->setToolTip(button->accessibleName());
         return button;
     };
     TextURL = addBox(frame, 0, "TextURL", "mes105", "Домашняя Web-страница", linked);
-    CommandURL = link("CommandURL", 0);
+    CommandURL = link("CommandURL", 0, "mes427");
     TextICQ = addBox(frame, 1, "TextICQ", "mes106", "Номер ICQ");
     TextMSN = addBox(frame, 2, "TextMSN", "mes107", "MSN");
     TextSkype = addBox(frame, 3, "TextSkype", "mes108", "Skype/Gtalk");
     TextEmail = addBox(frame, 4, "TextEmail", "mes109", "E-mail", linked);
-    CommandMail = link("CommandMail", 4);
+    CommandMail = link("CommandMail", 4, "mes428");
     TextEmail2 = addBox(frame, 5, "TextEmail2", "mes110", "E-mail (2):", linked);
-    CommandMail2 = link("CommandMail2", 5);
+    CommandMail2 = link("CommandMail2", 5, "mes428");
     connect(CommandURL, &QToolButton::clicked, this, &frmCntAdd::CommandURL_Click);
     connect(CommandMail, &QToolButton::clicked, this, &frmCntAdd::CommandMail_Click);
     connect(CommandMail2, &QToolButton::clicked, this, &frmCntAdd::CommandMail2_Click);
