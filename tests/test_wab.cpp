@@ -8,6 +8,7 @@
 #include "platform/FileDialog.h"
 #include "platform/FileSystem.h"
 #include "platform/Shell.h"
+#include "support/LockedFile.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -179,6 +180,22 @@ TEST_F(WabTest, ARowTheDatabaseRefusesTakesBackTheWholeTransfer)
     EXPECT_EQ(messages(), QStringList{GetLangText(s("mes372"))});
     EXPECT_FALSE(w.fraProgress->isVisible());
     EXPECT_FALSE(w.IsTransferring());
+    EXPECT_TRUE(w.cmdTransfer->isEnabled());
+}
+
+// A phone book that another program holds is reported as in use, not as a failed import.
+TEST_F(WabTest, APhoneBookHeldByAnotherProgramIsReportedInUse)
+{
+    frmWAB& w = wizard();
+    w.cmdNext->click();
+    w.cmdSelectAll->click();
+    const QString path = DataEnvironment1().Connection2.Path();
+    {
+        const LockedFile lock(path);
+        w.cmdTransfer->click();
+    }
+    EXPECT_TRUE(phones("ID").isEmpty());
+    EXPECT_EQ(messages(), QStringList{GetLangText(s("mes400")).arg(path)});
     EXPECT_TRUE(w.cmdTransfer->isEnabled());
 }
 

@@ -68,13 +68,15 @@ void frmWAB::cmdTransfer_Click()
     setTransferring(true);
     lblProgress->setText(GetLangText(s("mes270")) + s(": 0/") + QString::number(selected.size()));
     fraProgress->show();
-    const bool stored = transfer(selected);
+    const DbResult stored = transfer(selected);
     if (!self)
         return;
     fraProgress->hide();
     setTransferring(false);
-    if (!stored) {
-        MsgBox(GetLangText(s("mes372")), vbExclamation, ProductName());
+    if (!stored.Ok()) {
+        // A phone book that another program holds is not a failed import.
+        if (!ReportedBusy(DataEnvironment1().rstbl_Phones.ActiveConnection(), stored))
+            MsgBox(GetLangText(s("mes372")), vbExclamation, ProductName());
         return;
     }
     // The summary says so when a card of the book was cut to the reader's limits.
@@ -102,11 +104,11 @@ QList<int> frmWAB::selectedRows() const
 // stored before it. The phone book's grid is told nothing row by row: it shows
 // the rows once the transfer ends and its filter is set again (or the rollback
 // has read the rows again).
-bool frmWAB::transfer(const QList<int>& rows)
+DbResult frmWAB::transfer(const QList<int>& rows)
 {
     Recordset& phones = DataEnvironment1().rstbl_Phones;
     if (phones.State() == 0)
-        return false;
+        return DbResult::Failure(DbStatus::Error, s("the phone book is closed"));
     Connection& connection = phones.ActiveConnection();
     DbResult result = connection.BeginTrans();
     const QString group = Forms::Get<frmProcess>().GeneralGroupName;
@@ -136,7 +138,7 @@ bool frmWAB::transfer(const QList<int>& rows)
         std::ignore = connection.RollbackTrans();  // the failure to report is the row's
     if (!result.Ok())
         LogDbFailure(s("address-book import"), result);
-    return result.Ok();
+    return result;
 }
 
 // While a transfer runs the window takes no input that could change what it reads.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "modTools.h"
+#include "platform/Connection.h"
 #include "platform/Form.h"
 
 class QFrame;
@@ -84,7 +85,7 @@ private:
     QString startFolder() const;
     void setTransferring(bool on);
     QList<int> selectedRows() const;
-    bool transfer(const QList<int>& rows);
+    DbResult transfer(const QList<int>& rows);
 
     const AddressBook* book_ = nullptr;  // the module's book this window made
     bool transferring_ = false;
